@@ -1,0 +1,75 @@
+// Numbered automation errors and the per-thread error state.
+//
+// An error is raised as an exception carrying the automation error number, source and
+// description. A few procedures must keep a caller's pending error across their own work;
+// they use the per-thread ErrState the way the platform's Err object is used.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace arp {
+
+// Error numbers of the automation runtime that this system raises or relies on.
+enum ErrNo : int32_t {
+    kErrInvalidCall = 5,             // invalid procedure call or argument
+    kErrOverflow = 6,                // overflow
+    kErrDivisionByZero = 11,         // division by zero
+    kErrTypeMismatch = 13,           // type mismatch
+    kErrObjectNotSet = 91,           // object variable not set
+    kErrInvalidNull = 94,            // invalid use of Null
+    kErrNoSuchMember = 438,          // object doesn't support this property or method
+    kErrArgNotOptional = 449,        // argument not optional
+    kErrDuplicateKey = 457,          // key already associated with an element
+    kErrCannotCreate = 429,          // component can't create object
+    kErrNotImplemented = 32811,      // method not implemented yet in this build
+    kErrAdoArguments = 3001,         // ADO: arguments of the wrong type, out of range, or in conflict
+    kErrAdoNotFound = 3265,          // ADO: item cannot be found in the collection
+    kErrAdoClosed = 3704,            // ADO: operation not allowed when the object is closed
+    kErrAdoBofEof = 3021,            // ADO: either BOF or EOF is True
+    kErrAdoProvider = -2147217900,   // provider error (the statement failed on the server)
+};
+
+// The platform's standard text for an error number ("" when it has none).
+std::string DefaultDescription(int32_t number);
+
+class Error : public std::runtime_error {
+public:
+    Error(int32_t number, std::string source, std::string description, std::string help_file = {},
+          int32_t help_context = 0);
+
+    int32_t Number() const { return number_; }
+    const std::string& Source() const { return source_; }
+    const std::string& Description() const { return description_; }
+    const std::string& HelpFile() const { return help_file_; }
+    int32_t HelpContext() const { return help_context_; }
+
+private:
+    int32_t number_;
+    std::string source_;
+    std::string description_;
+    std::string help_file_;
+    int32_t help_context_;
+};
+
+// Raises error `number`; an empty description takes the platform's standard text.
+[[noreturn]] void Raise(int32_t number, std::string source = {}, std::string description = {});
+
+// The per-thread pending error, as the platform's Err object keeps it.
+struct ErrState {
+    int32_t number = 0;
+    std::string source;
+    std::string description;
+    std::string help_file;
+    int32_t help_context = 0;
+
+    void Clear() { *this = ErrState{}; }
+    void Set(const Error& e);
+    bool Pending() const { return number != 0; }
+    [[noreturn]] void RaiseAgain() const;
+};
+
+ErrState& Err();
+
+}  // namespace arp
