@@ -44,6 +44,17 @@ enum LockTypeEnum : int32_t { adLockUnspecified = -1, adLockReadOnly = 1, adLock
 enum FieldAttributeEnum : int32_t { adFldUnspecified = -1 };
 enum ObjectStateEnum : int32_t { adStateClosed = 0, adStateOpen = 1 };
 
+// ADO error numbers of the recordset beyond those of the automation core.
+enum AdoErrNo : int32_t {
+    kErrAdoNotAllowed = 3219,     // operation is not allowed in this context
+    kErrAdoDuplicateName = 3367,  // an object with that name is already in the collection
+};
+
+// Whether a type code is one of the text types (adBSTR, adChar, adWChar, adVarChar,
+// adLongVarChar, adVarWChar, adLongVarWChar) or of the date types (adDate, adDBDate).
+bool IsTextType(int32_t type);
+bool IsDateType(int32_t type);
+
 class Connection;
 using ConnectionPtr = std::shared_ptr<Connection>;
 
@@ -58,7 +69,7 @@ struct FieldInfo {
 struct RowStore;
 
 class Recordset : public Object {
-public:
+  public:
     Recordset();
     ~Recordset() override;
     std::string_view TypeName() const override { return "Recordset"; }
@@ -82,6 +93,8 @@ public:
     int32_t State() const;
     // Setting the active connection to nothing disconnects; the rows stay.
     void Disconnect();
+    // The connection the recordset was opened on; nullptr when built in memory or disconnected.
+    const ConnectionPtr& ActiveConnection() const;
 
     // --- fields -------------------------------------------------------------------------------
     int32_t FieldCount() const;
@@ -92,7 +105,9 @@ public:
     // Value of the current row; error 3021 when there is no current row.
     Variant Value(std::string_view name) const;
     Variant Value(int32_t index) const;
-    // Writes one field of the current row at once.
+    // Writes one field of the current row at once, converted to the field's type as the
+    // platform does (text types take the text of a value, adInteger a whole number, date types
+    // a date, adBoolean a Boolean, numeric types a number); Null stays Null.
     void SetValue(std::string_view name, Variant value);
     void SetValue(int32_t index, Variant value);
     // Update(field, value): the same as SetValue on a client-side recordset.
@@ -118,10 +133,11 @@ public:
     void SetFilter(std::string_view criteria);
     const std::string& Filter() const;
 
-    // A second cursor over the same rows, with its own filter and position.
+    // A second cursor over the same rows, with its own position; it starts with this cursor's
+    // filter applied anew, at its first row.
     std::shared_ptr<Recordset> Clone(int32_t lock_type = adLockUnspecified) const;
 
-private:
+  private:
     struct Cursor;
     std::shared_ptr<RowStore> store_;
     std::unique_ptr<Cursor> cursor_;
