@@ -1,0 +1,54 @@
+// clsInitBalCheck: the reconciliation of the module's balances with the general ledger and the
+// initialisation and closing checks. Its members live in the folders of those subsystems
+// (src/reconcile/, src/checks/); the class is declared once, here.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ado/recordset.h"
+#include "platform/automation/dictionary.h"
+#include "platform/automation/object.h"
+#include "platform/automation/vector.h"
+
+namespace arp {
+
+class CParse;
+class CDataSource;
+
+class clsInitBalCheck : public Object {
+  public:
+    static constexpr const char* kProgId = "nuvArpAmountCheck.clsInitBalCheck";
+
+    std::string_view TypeName() const override { return "clsInitBalCheck"; }
+    const DispatchTable* Dispatch() const override;
+
+    // --- interface _clsInitBalCheck, in slot order -------------------------------------------
+    bool CheckInitData(const std::string& sDsn, const DictionaryPtr& dFilter,
+                       ado::RecordsetPtr& rsReturn);
+    ado::RecordsetPtr GetClosingAmtCheck(const std::string& sDsn, DictionaryPtr& dFilter);
+    ado::RecordsetPtr GetInitAmtCheck(const std::string& sDsn, DictionaryPtr& dFilter);
+    bool GetClosingCheckDataSql(DictionaryPtr& dFilter);
+    bool GetAmtCheckDataSql(DictionaryPtr& dFilter);
+    bool CheckClosingData(const std::string& sDsn, const DictionaryPtr& dOption,
+                          ado::RecordsetPtr& rsReturn, bool& bCanClose);
+    std::string GetUnVchExtBillStr(const DictionaryPtr& dFilter);
+    std::string GetUnVchBillStr(const DictionaryPtr& dFilter);
+    ado::RecordsetPtr GetData(const std::string& sDsn, const std::string& sSql);
+    VectorPtr GetCheckItemDict(const std::string& sDsn, const DictionaryPtr& dFilter);
+    std::string GetUnVchInvoiceStr(DictionaryPtr& dFilter);
+    std::string GetUnAccountArpBillStr(DictionaryPtr& dFilter);
+    std::string GetUnVchArpBillStr(DictionaryPtr& dFilter);
+    std::string GetUnAuditArpBillStr(DictionaryPtr& dFilter);
+    std::string GetNoBillVoucherStr(DictionaryPtr& dFilter);
+
+    // Declared in this order so that teardown releases m_DataSource before m_Parse.
+    std::shared_ptr<CParse> m_Parse;
+    std::shared_ptr<CDataSource> m_DataSource;
+
+  private:
+    // Replaces m_Parse and m_DataSource with ones made from the properties string.
+    void InitDataSource(const std::string& sDsn);
+};
+
+}  // namespace arp
