@@ -75,7 +75,8 @@ void InitialBranch(ScriptText& sql, const Options& o, const Rights& r) {
         .Add(o.adjust ? "v1.FCurrencyID as FCurrencyID, " : "")
         .Add("sum(" + sign + " * v2.famountfor) as FAmountFor, sum(" + sign +
              " * v2.famount) as FAmount");
-    sql.Line("from t_rp_begdata v1 inner join t_rp_begDataentry v2 on (v1.FInterID = v2.FInterID )");
+    sql.Line(
+        "from t_rp_begdata v1 inner join t_rp_begDataentry v2 on (v1.FInterID = v2.FInterID )");
     sql.Line("inner join t_account t1 on (v1.faccountid = t1.faccountid and v1.faccountid >0)");
     if (r.need) sql.Line(r.from);
     sql.Line(" where v1.FItemClassID = " + o.item_class + " and " + Condition(o));
@@ -104,10 +105,11 @@ void ClosingBranch(ScriptText& sql, const Options& o, const Rights& r) {
     sql.Line("select v1.FYear, v1.FPeriod, ")
         .Add(o.detail ? "v1.FCustomer" : "0")
         .Add(" as FItemClassID, ")
-        .Add("sum(v1.FBeginBalanceFor) as fbegamountfor, sum(v1.FBeginBalance) as fbegamount, "
-             "sum(v1.FDebitFor) as fdebitfor, sum(v1.FDebit) as fdebit, "
-             "sum(v1.FCreditFor) as FCreditFor, sum(v1.FCredit) as FCredit, "
-             "sum(v1.FEndBalanceFor) as FAmountFor, sum(v1.FEndBalance) as FAmount");
+        .Add(
+            "sum(v1.FBeginBalanceFor) as fbegamountfor, sum(v1.FBeginBalance) as fbegamount, "
+            "sum(v1.FDebitFor) as fdebitfor, sum(v1.FDebit) as fdebit, "
+            "sum(v1.FCreditFor) as FCreditFor, sum(v1.FCredit) as FCredit, "
+            "sum(v1.FEndBalanceFor) as FAmountFor, sum(v1.FEndBalance) as FAmount");
     sql.Line("from t_rp_contactbal v1 ");
     if (r.need) sql.Line(r.from);
     sql.Line(" where v1.FItemClassID = " + o.item_class + " and " + Condition(o));
@@ -130,10 +132,11 @@ void PeriodBranch(ScriptText& sql, const Options& o, const Rights& r,
     sql.Line(std::string("from ") + t + " v1 inner join (");
     sql.Line(" Select FYear, FPeriod, FItemClassID, FAcctID,")
         .Add(o.adjust ? " FCurrencyID," : "")
-        .Add(" sum(fbegamountfor) as fbegamountfor, sum(fbegamount) as fbegamount, "
-             "sum(fdebitfor) as fdebitfor, sum(fdebit) as fdebit, "
-             "sum(FCreditFor) as FCreditFor, sum(FCredit) as FCredit, "
-             "sum(FAmountFor) as FAmountFor, sum(FAmount) as FAmount");
+        .Add(
+            " sum(fbegamountfor) as fbegamountfor, sum(fbegamount) as fbegamount, "
+            "sum(fdebitfor) as fdebitfor, sum(fdebit) as fdebit, "
+            "sum(FCreditFor) as FCreditFor, sum(FCredit) as FCredit, "
+            "sum(FAmountFor) as FAmountFor, sum(FAmount) as FAmount");
     sql.Line(" from (");
     sql.Line("select v1.FYear, v1.FPeriod, ")
         .Add(o.detail ? "v1.FCustomer" : "0")
@@ -158,7 +161,8 @@ void PeriodBranch(ScriptText& sql, const Options& o, const Rights& r,
         sql.Line(check_info_sql);
     }
     sql.Line(") k");
-    sql.Line(" Group By  FYear, FPeriod, FItemClassID, FAcctID").Add(o.adjust ? ", FCurrencyID" : "");
+    sql.Line(" Group By  FYear, FPeriod, FItemClassID, FAcctID")
+        .Add(o.adjust ? ", FCurrencyID" : "");
     sql.Line(") u1 on (v1.FYear = u1.FYear and v1.FPeriod = u1.FPeriod and v1.FAcctID = u1.FAcctID")
         .Add(o.detail ? " and v1.FItemClassID = u1.FItemClassID" : "")
         .Add(o.adjust ? " and v1.FCurrencyID = u1.FCurrencyID" : "")

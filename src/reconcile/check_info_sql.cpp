@@ -7,14 +7,14 @@ namespace {
 
 // Appends pieces and joins them with nothing in between, as the string builder does.
 class Builder {
-public:
+  public:
     Builder& Append(std::string_view piece) {
         text_ += piece;
         return *this;
     }
     const std::string& ToString() const { return text_; }
 
-private:
+  private:
     std::string text_;
 };
 
@@ -27,29 +27,54 @@ std::string PreNeedVoucherSql(bool is_ar) {
 
 std::string CheckInfoIntoSql(bool is_ar) {
     ScriptText sql;
-    sql.Line("SELECT b.FCheckDate AS FDate, b.FCheckDate AS FFincDate, b.FExplanation AS FBillTypeName,");
+    sql.Line(
+        "SELECT b.FCheckDate AS FDate, b.FCheckDate AS FFincDate, b.FExplanation AS "
+        "FBillTypeName,");
     sql.Line(" ''+ CAST(b.FID AS nvarchar(20)) AS FBillNo, null AS FDetailTypeName,");
-    sql.Line(" v1.FName+'-'+cast(v.FNumber as nvarchar(10)) AS FVoucherNo, null AS FNote, null AS FContractNo,");
+    sql.Line(
+        " v1.FName+'-'+cast(v.FNumber as nvarchar(10)) AS FVoucherNo, null AS FNote, null AS "
+        "FContractNo,");
     sql.Line(" t2.FName AS FDeptName, t3.FName AS FEmpName,");
-    sql.Line(" 0 AS FClassTypeID, 0 AS FTranType, 0 AS FInterID, 0 AS FImport, 0 AS FBillID, a.FType AS FType,");
-    sql.Line(" (case when a.FIsinit = 1 and a.FType in (5,6) then 1 else isnull(c.FPre,-2) end) AS FPre,");
-    sql.Line(" t4.FYear AS FYear, t4.FPeriod AS FPeriod, b.FCurrencyID AS FCurrencyID, b.FCustomer AS FCustomer, b.Frp AS Frp,");
+    sql.Line(
+        " 0 AS FClassTypeID, 0 AS FTranType, 0 AS FInterID, 0 AS FImport, 0 AS FBillID, a.FType AS "
+        "FType,");
+    sql.Line(
+        " (case when a.FIsinit = 1 and a.FType in (5,6) then 1 else isnull(c.FPre,-2) end) AS "
+        "FPre,");
+    sql.Line(
+        " t4.FYear AS FYear, t4.FPeriod AS FPeriod, b.FCurrencyID AS FCurrencyID, b.FCustomer AS "
+        "FCustomer, b.Frp AS Frp,");
     sql.Line(" b.FItemClassID AS ItemClassID, t1.FNumber AS ItemNo, 1 AS FStatus,");
-    sql.Line(" (case when a.FIsinit = 0 then (case when a.FType in (1,2) then e.FAccountID"
-             " when a.FType = 3 then f.FCussentAcctID when a.FType = 4 then g.FCussentAcctID"
-             " when a.FType in (5,6) then d.FAccountID else null end) else h.FAccountID end) AS FAccountID,");
-    sql.Line(" (case when b.FType in (5,6,15,16) then a.FCheckAmountFor else 0 end) AS FRpAmountFor,");
+    sql.Line(
+        " (case when a.FIsinit = 0 then (case when a.FType in (1,2) then e.FAccountID"
+        " when a.FType = 3 then f.FCussentAcctID when a.FType = 4 then g.FCussentAcctID"
+        " when a.FType in (5,6) then d.FAccountID else null end) else h.FAccountID end) AS "
+        "FAccountID,");
+    sql.Line(
+        " (case when b.FType in (5,6,15,16) then a.FCheckAmountFor else 0 end) AS FRpAmountFor,");
     sql.Line(" (case when b.FType in (5,6,15,16) then a.FCheckAmount else 0 end) AS FRpAmount,");
-    sql.Line(" (case when b.FType in (1,2,3,4,11,12,13,14) then a.FCheckAmountFor else 0 end) AS FMustRpAmountFor,");
-    sql.Line(" (case when b.FType in (1,2,3,4,11,12,13,14) then a.FCheckAmount else 0 end) AS FMustRpAmount,");
+    sql.Line(
+        " (case when b.FType in (1,2,3,4,11,12,13,14) then a.FCheckAmountFor else 0 end) AS "
+        "FMustRpAmountFor,");
+    sql.Line(
+        " (case when b.FType in (1,2,3,4,11,12,13,14) then a.FCheckAmount else 0 end) AS "
+        "FMustRpAmount,");
     sql.Line(" 0 AS FDiscountAmountFor, 0 AS FDiscountAmount, 0 AS FSumSort,");
-    sql.Line(" (case when b.FType in (5,6,15,16) then a.FCheckAmountFor else a.FCheckAmountFor * -1 end) AS FEndBalanceFor,");
-    sql.Line(" (case when b.FType in (5,6,15,16) then a.FCheckAmount else a.FCheckAmount * -1 end) AS FEndBalance");
+    sql.Line(
+        " (case when b.FType in (5,6,15,16) then a.FCheckAmountFor else a.FCheckAmountFor * -1 "
+        "end) AS FEndBalanceFor,");
+    sql.Line(
+        " (case when b.FType in (5,6,15,16) then a.FCheckAmount else a.FCheckAmount * -1 end) AS "
+        "FEndBalance");
     sql.Line("INTO #tempCheckInfo");
     sql.Line("FROM t_rp_checkentry a");
     sql.Line("LEFT JOIN t_rp_newCheckInfo b ON a.FID=b.FID AND a.FContactID=b.FContactID");
-    sql.Line("LEFT JOIN t_rp_newReceivebill c ON a.FBillID=c.FBillID AND a.FType IN (5,6,15,16) AND a.FIsinit=0");
-    sql.Line("LEFT JOIN t_rp_arbillofsh d ON a.FBillID=d.FBillID AND a.FEntryID=d.FIndex AND a.FType IN (5,6,15,16) AND a.FIsinit=0");
+    sql.Line(
+        "LEFT JOIN t_rp_newReceivebill c ON a.FBillID=c.FBillID AND a.FType IN (5,6,15,16) AND "
+        "a.FIsinit=0");
+    sql.Line(
+        "LEFT JOIN t_rp_arbillofsh d ON a.FBillID=d.FBillID AND a.FEntryID=d.FIndex AND a.FType IN "
+        "(5,6,15,16) AND a.FIsinit=0");
     sql.Line("LEFT JOIN t_rp_arpbill e ON b.FBillID=e.FBillID");
     sql.Line("LEFT JOIN ICSale f ON b.FBillID=f.FInterID");
     sql.Line("LEFT JOIN ICPurchase g ON b.FBillID=g.FInterID");
@@ -59,13 +84,14 @@ std::string CheckInfoIntoSql(bool is_ar) {
     sql.Line("LEFT JOIN t_Item t1 ON b.FCustomer=t1.FItemID");
     sql.Line("LEFT JOIN t_Item t2 ON b.FDepartment=t2.FItemID");
     sql.Line("LEFT JOIN t_Item t3 ON b.FEmployee=t3.FItemID");
-    sql.Line("LEFT JOIN t_PeriodDate t4 ON b.FCheckDate>=t4.FStartDate AND b.FCheckDate<=t4.FEndDate");
+    sql.Line(
+        "LEFT JOIN t_PeriodDate t4 ON b.FCheckDate>=t4.FStartDate AND b.FCheckDate<=t4.FEndDate");
     sql.Line(std::string(" WHERE b.FCheckType = 1 AND B.FRP=") + (is_ar ? "1" : "0"));
     return sql.Str();
 }
 
-std::string CheckInfoSelectSql(const Dictionary& f, std::string_view alias, bool is_ar,
-                               bool adjust, int32_t periods_per_year) {
+std::string CheckInfoSelectSql(const Dictionary& f, std::string_view alias, bool is_ar, bool adjust,
+                               int32_t periods_per_year) {
     const std::string k(alias);
     const int32_t year = IntOption(f, "bYear");
     const int32_t period = IntOption(f, "bPeriod");

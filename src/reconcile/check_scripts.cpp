@@ -40,12 +40,11 @@ std::string DifferenceUpdate(const std::string& table, bool init_check) {
                     " set fdiffamountfor = fglamountfor - farpamountfor, fdiffamount = fglamount "
                     "- farpamount";
     if (!init_check)
-        s +=
-            ", FDiffBegAmountfor = FGLBegAmountFor - FArpBegAmountFor, fdiffbegamount = "
-            "fglbegamount - farpbegamount, FDiffDebitAmountfor = FGLDebitAmountFor - "
-            "FArpDebitAmountFor, fdiffDebitamount = fglDebitamount - farpDebitamount, "
-            "FDiffCreditAmountfor = FGLCreditAmountFor - FArpCreditAmountFor, fdiffCreditamount "
-            "= fglCreditamount - farpCreditamount";
+        s += ", FDiffBegAmountfor = FGLBegAmountFor - FArpBegAmountFor, fdiffbegamount = "
+             "fglbegamount - farpbegamount, FDiffDebitAmountfor = FGLDebitAmountFor - "
+             "FArpDebitAmountFor, fdiffDebitamount = fglDebitamount - farpDebitamount, "
+             "FDiffCreditAmountfor = FGLCreditAmountFor - FArpCreditAmountFor, fdiffCreditamount "
+             "= fglCreditamount - farpCreditamount";
     return s;
 }
 
@@ -134,9 +133,10 @@ bool BuildClosingScripts(Dictionary& filter, const ScriptEnv& env) {
         const auto cols = TotalColumns(init_check);
         update.Line("insert into #AmtCheck (FYear, Fperiod, FAcctNumber, FItemClassNumber, " +
                     Join(cols) + ", FSumSort)");
-        update.Line("select fyear, fperiod, '' as FAcctNumber, isnull(FItemClassNumber,'') as "
-                    "FItemClassNumber, " +
-                    Join(cols, "sum(", ")") + ",");
+        update.Line(
+            "select fyear, fperiod, '' as FAcctNumber, isnull(FItemClassNumber,'') as "
+            "FItemClassNumber, " +
+            Join(cols, "sum(", ")") + ",");
         update.Line("(case when grouping(fyear) =1  then 110");
         update.Line("when grouping(fperiod) =1 then 109");
         update.Line("when grouping(FItemClassNumber)=1 then 106");
@@ -157,8 +157,9 @@ bool BuildClosingScripts(Dictionary& filter, const ScriptEnv& env) {
         "famountdecimal = isnull(t9.FScale, 2)");
     update.Line("from #amtcheck v1");
     update.Line("left join t_account t1 on v1.FAcctNumber = t1.FNumber");
-    update.Line("left join t_item t10 on v1.FItemClassNumber = t10.FNumber and t10.fitemclassid = " +
-                item_class);
+    update.Line(
+        "left join t_item t10 on v1.FItemClassNumber = t10.FNumber and t10.fitemclassid = " +
+        item_class);
     update.Line(currency == "0" ? "left join t_currency t9 on t9.FCurrencyID=1"
                                 : "left join t_currency t9 on v1.FCurrencyID = t9.FCurrencyID");
     filter.SetItem("Chk_UpdateTable", update.Str());
@@ -194,8 +195,9 @@ bool BuildPeriodScripts(Dictionary& filter, const ScriptEnv& env) {
             create.Add(ContactConditions(filter, access_sql));
             create.Line("order by t1.FNumber, t10.fnumber");
         };
-        const std::string common = "t1.faccountid in (" + accounts + ") and t10.fitemclassid = " +
-                                   item_class + " and t10.FDetail = 1";
+        const std::string common = "t1.faccountid in (" + accounts +
+                                   ") and t10.fitemclassid = " + item_class +
+                                   " and t10.FDetail = 1";
         contact_rows("where " + common + (currency_id > 0 ? " and t1.FCurrencyID = 0" : ""));
         if (currency_id > 0) contact_rows("where t1.FCurrencyID = " + currency + " and " + common);
     } else {
@@ -215,9 +217,10 @@ bool BuildPeriodScripts(Dictionary& filter, const ScriptEnv& env) {
             create.Line("order by t1.FNumber");
             create.Line(insert);
             create.Line(select("t2.fcurrencyid"));
-            create.Line("from t_Account t1 inner join t_currency t2 on (t1.FCurrencyID = t2.FCurrencyID)");
-            create.Line("where t1.FCurrencyID = " + currency + " and t1.faccountid in (" + accounts +
-                        ") and t2.FCurrencyID > 1");
+            create.Line(
+                "from t_Account t1 inner join t_currency t2 on (t1.FCurrencyID = t2.FCurrencyID)");
+            create.Line("where t1.FCurrencyID = " + currency + " and t1.faccountid in (" +
+                        accounts + ") and t2.FCurrencyID > 1");
         } else {
             create.Line(insert);
             create.Line(select(currency));
@@ -264,8 +267,9 @@ bool BuildPeriodScripts(Dictionary& filter, const ScriptEnv& env) {
         "famountdecimal = isnull(t9.FScale, 2), FCurrencyName = isnull(t9.fname,'')");
     update.Line("from #amtcheck v1");
     update.Line("left join t_account t1 on v1.FAcctNumber = t1.FNumber");
-    update.Line("left join t_item t10 on v1.FItemClassNumber = t10.FNumber and t10.fitemclassid = " +
-                item_class);
+    update.Line(
+        "left join t_item t10 on v1.FItemClassNumber = t10.FNumber and t10.fitemclassid = " +
+        item_class);
     update.Line(!adjust && currency_id == 0
                     ? "left join t_currency t9 on t9.FCurrencyID=1"
                     : "left join t_currency t9 on v1.FCurrencyID = t9.FCurrencyID");

@@ -175,7 +175,8 @@ void ClosingBalances(ScriptText& sql, const Options& o) {
         sql.Line("where u1.FYear = " + o.year + " and u1.FPeriod = " + o.period);
     }
     sql.Line("      and u1.fcurrencyid = " + o.currency_text);
-    sql.Line("group by v1.fyear, v1.fperiod, v1.fcurrencyid").Add(o.detail ? ", v1.fitemclassid" : "");
+    sql.Line("group by v1.fyear, v1.fperiod, v1.fcurrencyid")
+        .Add(o.detail ? ", v1.fitemclassid" : "");
     sql.Line(
            ") u1 on (v1.fyear = u1.fyear and v1.fperiod = u1.fperiod and v1.fcurrencyid = "
            "u1.fcurrencyid")
@@ -269,7 +270,9 @@ std::string InitGlAmtSql(const Dictionary& filter) {
     Options o = Read(filter);
     ScriptText sql("  -- 读取总帐余额");
     switch (o.branch) {
-        case Branch::Initial: InitialBranch(sql, o); break;
+        case Branch::Initial:
+            InitialBranch(sql, o);
+            break;
         case Branch::Closing:
             ClosingBalances(sql, o);
             if (o.unpost) UnpostedUpdate(sql, o);

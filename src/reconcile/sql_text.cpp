@@ -33,12 +33,16 @@ bool ParseIntText(std::string_view text, int32_t& out) {
 
 int32_t IntValue(const Variant& v, std::string_view key) {
     switch (v.Type()) {
-        case VarType::Empty: return 0;
-        case VarType::Integer: return v.GetInteger();
-        case VarType::Long: return v.GetLong();
+        case VarType::Empty:
+            return 0;
+        case VarType::Integer:
+            return v.GetInteger();
+        case VarType::Long:
+            return v.GetLong();
         case VarType::Double: {
             double d = v.GetDouble();
-            if (std::isfinite(d) && std::trunc(d) == d && d >= std::numeric_limits<int32_t>::min() &&
+            if (std::isfinite(d) && std::trunc(d) == d &&
+                d >= std::numeric_limits<int32_t>::min() &&
                 d <= std::numeric_limits<int32_t>::max())
                 return static_cast<int32_t>(d);
             break;
@@ -53,7 +57,8 @@ int32_t IntValue(const Variant& v, std::string_view key) {
             if (ParseIntText(v.GetString(), out)) return out;
             RefuseNumber(key, v.GetString());
         }
-        default: break;
+        default:
+            break;
     }
     std::string shown;
     try {
@@ -123,8 +128,9 @@ std::vector<int32_t> AccountList(const Dictionary& options, std::string_view key
     for (const std::string& entry : SplitText(TextOption(options, key), ",")) {
         int32_t id = 0;
         if (!ParseIntText(entry, id))
-            Raise(kErrTypeMismatch, "clsInitBalCheck",
-                  "every entry of " + std::string(key) + " must be an integer, not '" + entry + "'");
+            Raise(
+                kErrTypeMismatch, "clsInitBalCheck",
+                "every entry of " + std::string(key) + " must be an integer, not '" + entry + "'");
         ids.push_back(id);
     }
     return ids;

@@ -14,7 +14,7 @@ inline constexpr std::string_view kCrLf = "\r\n";
 
 // A script built one line at a time; lines are separated by CR LF.
 class ScriptText {
-public:
+  public:
     ScriptText() = default;
     explicit ScriptText(std::string start) : text_(std::move(start)) {}
     // Starts a new line with `piece` (the very first line needs no separator).
@@ -24,7 +24,7 @@ public:
     bool Empty() const { return text_.empty(); }
     const std::string& Str() const { return text_; }
 
-private:
+  private:
     std::string text_;
 };
 

@@ -16,11 +16,10 @@ std::string AmtCheckCreate(bool with_currency_name, bool with_movements) {
         "create table #AmtCheck (FID int identity primary key, FYear int default 0, "
         "FPeriod int default 0, FCurrencyID int default 0, ";
     if (with_currency_name) s += "FCurrencyName nvarchar(20) default '', ";
-    s +=
-        "FAcctID int default 0, FAcctNumber varchar(200) default '', "
-        "FAcctName nvarchar(200) default '', FItemClassID int default 0, "
-        "FitemClassNumber varchar(255) default '', FItemClassName nvarchar(200) default '', "
-        "FAmountDecimal int default 2";
+    s += "FAcctID int default 0, FAcctNumber varchar(200) default '', "
+         "FAcctName nvarchar(200) default '', FItemClassID int default 0, "
+         "FitemClassNumber varchar(255) default '', FItemClassName nvarchar(200) default '', "
+         "FAmountDecimal int default 2";
     s += AmountColumnDefs(EndAmountColumns());
     if (with_movements) s += AmountColumnDefs(MovementAmountColumns());
     s += ", FSort int default 0, FSumSort int default 0)";
@@ -58,8 +57,8 @@ void AddAmtDetail(ScriptText& sql, bool with_movements) {
 }  // namespace
 
 const std::vector<std::string>& EndAmountColumns() {
-    static const std::vector<std::string> names = {"FArpAmountFor", "FArpAmount",
-                                                   "FGLAmountFor",  "FGLAmount",
+    static const std::vector<std::string> names = {"FArpAmountFor",  "FArpAmount",
+                                                   "FGLAmountFor",   "FGLAmount",
                                                    "FDiffAmountFor", "FDiffAmount"};
     return names;
 }
