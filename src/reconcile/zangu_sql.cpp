@@ -451,6 +451,8 @@ int32_t IntegerValue(const Variant& v) {
         }
         case VarType::String:
             return ParseInteger(v.GetString());
+        case VarType::Empty:
+            return 0;  // an absent option converts as the platform converts Empty
         case VarType::Null:
             Raise(kErrInvalidNull);
         default:

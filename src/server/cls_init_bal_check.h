@@ -47,8 +47,19 @@ class clsInitBalCheck : public Object {
     std::shared_ptr<CDataSource> m_DataSource;
 
   private:
+    // Tests reach the private builders through this (defined by the tests only).
+    friend struct ClsInitBalCheckProbe;
+
     // Replaces m_Parse and m_DataSource with ones made from the properties string.
     void InitDataSource(const std::string& sDsn);
+
+    // --- provisional-estimate amounts of the payable side (src/reconcile/zangu_*.cpp) --------
+    // The stock-receipt entry rows of bill kind 11 or 12 (a String; "" for another kind).
+    Variant GetZanGuBillSql(DictionaryPtr& dFilter, int32_t& lBillKind);
+    // The SELECT of the provisional amounts of kind 1 or 2, before the period (bBegin) or in it.
+    std::string GetZanGuAmtSql(DictionaryPtr& dFilter, int32_t lKind, bool bBegin);
+    // The update script that adds the provisional amounts of kind 1 or 2 to the work table.
+    std::string GetZanGuUpdateSql(DictionaryPtr dFilter, int32_t lKind);
 };
 
 }  // namespace arp

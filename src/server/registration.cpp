@@ -1,5 +1,6 @@
 #include <atomic>
 
+#include "platform/components/inventory_profile.h"
 #include "server/cls_check.h"
 #include "server/cls_init_bal_check.h"
 #include "server/cls_public.h"
@@ -44,6 +45,7 @@ void RegisterServerClasses() {
         detail::RegisterBuiltinClass(std::string(c.progid), std::string(c.clsid), c.create);
     // Built-in stand-ins of outside components are entered here as well (one call per
     // component family, each defined with its component).
+    RegisterInventoryProfile();
 }
 
 }  // namespace arp::server

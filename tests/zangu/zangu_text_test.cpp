@@ -268,6 +268,7 @@ TEST(ZanGuIds, OnlyDecimalIntegersReachTheText) {
     EXPECT_EQ(IntegerText(Variant(int32_t{8})), "8");
     EXPECT_EQ(IntegerText(Variant(" 8 ")), "8");
     EXPECT_EQ(IntegerText(Variant(8.0)), "8");
+    EXPECT_EQ(IntegerText(Variant()), "0") << "an absent option converts like Empty";
     EXPECT_EQ(IntegerListText(Variant("50, 51,-3")), "50,51,-3");
     EXPECT_EQ(IntegerListText(Variant(int32_t{50})), "50");
     struct Bad {
@@ -277,7 +278,7 @@ TEST(ZanGuIds, OnlyDecimalIntegersReachTheText) {
     for (const Bad& b :
          {Bad{Variant("8 or 1=1"), kErrTypeMismatch}, Bad{Variant("1.5"), kErrTypeMismatch},
           Bad{Variant(2.5), kErrTypeMismatch}, Bad{Variant(""), kErrTypeMismatch},
-          Bad{Variant(), kErrTypeMismatch}, Bad{Variant::Null(), kErrInvalidNull},
+          Bad{Variant(true), kErrTypeMismatch}, Bad{Variant::Null(), kErrInvalidNull},
           Bad{Variant("99999999999"), kErrOverflow}}) {
         try {
             IntegerText(b.v);
