@@ -47,6 +47,8 @@ class clsPublic : public Object {
   private:
     // Replaces m_Parse and m_DataSource with ones made from the properties string.
     void InitDataSource(const std::string& sDsn);
+    // The account column of the item-class table for a bill type, "" when it has none.
+    static std::string GetAcctFieldName(int32_t ClassTypeID, int32_t ItemClassID);
 };
 
 }  // namespace arp

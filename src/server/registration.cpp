@@ -1,5 +1,6 @@
 #include <atomic>
 
+#include "platform/components/file_system.h"
 #include "platform/components/inventory_profile.h"
 #include "server/cls_check.h"
 #include "server/cls_init_bal_check.h"
@@ -46,6 +47,7 @@ void RegisterServerClasses() {
     // Built-in stand-ins of outside components are entered here as well (one call per
     // component family, each defined with its component).
     RegisterInventoryProfile();
+    RegisterFileSystemObject();
 }
 
 }  // namespace arp::server

@@ -1,0 +1,222 @@
+#include "billsvc/check_info_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/md_sys_path.h"
+#include "lookups/temp_tree.h"
+#include "platform/automation/dictionary.h"
+#include "platform/automation/factory.h"
+#include "platform/automation/yield.h"
+#include "platform/components/file_system.h"
+
+namespace arp::check_info {
+namespace {
+
+using testing::ReadWholeFile;
+using testing::TempTree;
+
+const std::string kRuleLine = std::string(kRule) + "\r\n";
+
+// The whole file as it must be on disk.
+std::string Layout(const std::string& name, const std::string& header,
+                   const std::vector<std::string>& rows, int count) {
+    std::string text = kRuleLine + name + "\r\n" + kRuleLine + header + "\r\n" + kRuleLine;
+    for (const auto& row : rows) text += row + "\r\n";
+    text += kRuleLine + "合计记录行数：" + std::to_string(count) + "\r\n\r\n\r\n";
+    return text;
+}
+
+DictionaryPtr Row(std::initializer_list<std::pair<const char*, Variant>> cells) {
+    auto d = NewDictionary();
+    for (const auto& [key, value] : cells) d->SetItem(key, value);
+    return d;
+}
+
+VectorPtr Rows(std::initializer_list<Variant> items) {
+    auto v = NewVector();
+    for (const auto& item : items) v->Add(item);
+    return v;
+}
+
+// Points the installation folder at <tree>/Q5SWIFT/ for the test's life.
+class CheckInfoFileTest : public ::testing::Test {
+  protected:
+    CheckInfoFileTest()
+        : host_(tree_.File("Q5SWIFT/bin/host")),
+          folder_(tree_.Root() + "/Q5SWIFT/"),
+          scope_({[this] { return host_; }, [this] { return tree_.File("lib/libarp.so"); },
+                  [] { return std::string(); }}) {}
+
+    std::string FileOf(const std::string& name) const { return folder_ + name + ".txt"; }
+
+    TempTree tree_;
+    std::string host_;
+    std::string folder_;
+    mdSysPath::ScopedPlatformOverride scope_;
+};
+
+TEST_F(CheckInfoFileTest, VectorLayouts) {
+    struct Case {
+        const char* what;
+        VectorPtr rows;
+        std::string header;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"an empty vector: empty header, count 0", Rows({}), "", {}},
+        {"values of several kinds under the first row's keys",
+         Rows({Row({{"FBillNo", "AR-001"},
+                    {"FAmount", 1.5},
+                    {"FDate", Date::FromYmd(2024, 3, 1)},
+                    {"FChecked", true},
+                    {"FCount", int32_t(3)}})}),
+         "FBillNo\t| FAmount\t| FDate\t| FChecked\t| FCount",
+         {"AR-001\t| 1.5\t| 2024-03-01\t| True\t| 3"}},
+        {"leading empty texts and nulls leave no trace; inner ones keep their separators",
+         Rows({Row({{"A", ""}, {"B", Variant::Null()}, {"C", "x"}}),
+               Row({{"A", "a"}, {"B", Variant()}, {"C", "b"}})}),
+         "A\t| B\t| C",
+         {"x", "a\t| \t| b"}},
+        {"rows with their own keys are written with their own cells",
+         Rows({Row({{"客户", "甲公司"}, {"金额", 10}}), Row({{"Other", "o"}}),
+               Row({{"Z", 1}, {"Y", 2}, {"X", 3}})}),
+         "客户\t| 金额",
+         {"甲公司\t| 10", "o", "1\t| 2\t| 3"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteByVector(c.rows, "CheckInfo")) << c.what;
+        EXPECT_EQ(ReadWholeFile(FileOf("CheckInfo")),
+                  Layout("CheckInfo", c.header, c.lines, static_cast<int>(c.lines.size())))
+            << c.what;
+    }
+}
+
+TEST_F(CheckInfoFileTest, VectorIsLeftAsItWas) {
+    auto row = Row({{"A", 1}});
+    auto rows = Rows({row});
+    ASSERT_TRUE(WriteByVector(rows, "same"));
+    EXPECT_EQ(rows->Count(), 1);
+    EXPECT_EQ(row->Count(), 1);
+    EXPECT_EQ(row->Item("A").ToLong(), 1);
+}
+
+TEST_F(CheckInfoFileTest, ItemThatIsNoDictionaryFailsKeepingWhatWasWritten) {
+    auto rows = Rows({Row({{"A", "first"}}), Variant(int32_t(42)), Row({{"A", "third"}})});
+    EXPECT_FALSE(WriteByVector(rows, "broken")) << "an item that is not a row dictionary";
+    std::string expected = kRuleLine + "broken\r\n" + kRuleLine + "A\r\n" + kRuleLine + "first\r\n";
+    EXPECT_EQ(ReadWholeFile(FileOf("broken")), expected)
+        << "the lines before the bad item stay in the file";
+}
+
+TEST_F(CheckInfoFileTest, SecondWriteReplacesTheFirst) {
+    ASSERT_TRUE(
+        WriteByVector(Rows({Row({{"A", "a long first text"}}), Row({{"A", "b"}})}), "twice"));
+    ASSERT_TRUE(WriteByVector(Rows({}), "twice"));
+    EXPECT_EQ(ReadWholeFile(FileOf("twice")), Layout("twice", "", {}, 0))
+        << "nothing of the first file may remain";
+}
+
+TEST_F(CheckInfoFileTest, NamesThatWouldLeaveTheFolderAreRefused) {
+    const std::string refused[] = {"../escape",
+                                   "..",
+                                   "sub/name",
+                                   "sub\\name",
+                                   "/abs",
+                                   "C:name",
+                                   "c:\\x",
+                                   "a/../b",
+                                   std::string("ok\0/../x", 8),
+                                   std::string("nul\0", 4)};
+    for (const auto& name : refused) {
+        EXPECT_FALSE(IsBareFileName(name)) << name;
+        EXPECT_FALSE(WriteByVector(Rows({}), name)) << "refused: " << name;
+    }
+    size_t files = 0;
+    for (auto& entry : std::filesystem::recursive_directory_iterator(tree_.Root()))
+        if (entry.path().extension() == ".txt") ++files;
+    EXPECT_EQ(files, 0u) << "a refused name creates no file";
+
+    for (const char* name : {"plain", "with space", "点.名", "a..b", ":colon", "ab:c"})
+        EXPECT_TRUE(IsBareFileName(name)) << "a bare name stays in the folder: " << name;
+}
+
+TEST_F(CheckInfoFileTest, MissingFolderAnswersFalse) {
+    host_ = "/nonexistent-" + std::to_string(::getpid()) + "/Q5SWIFT/bin/host";
+    EXPECT_FALSE(WriteByVector(Rows({}), "nofolder"));
+}
+
+// An in-memory recordset with text fields and the given rows.
+ado::RecordsetPtr Recordset(const std::vector<std::string>& fields,
+                            const std::vector<std::vector<Variant>>& rows) {
+    auto rs = ado::NewRecordset();
+    for (const auto& f : fields) rs->AppendField(f, ado::adVariant);
+    rs->Open();
+    for (const auto& row : rows) {
+        rs->AddNew();
+        for (size_t i = 0; i < row.size(); ++i) rs->SetValue(static_cast<int32_t>(i), row[i]);
+    }
+    return rs;
+}
+
+TEST_F(CheckInfoFileTest, RecordsetLayouts) {
+    struct Case {
+        const char* what;
+        ado::RecordsetPtr rs;
+        std::string header;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"an empty recordset: its field names, count 0",
+         Recordset({"FBillNo", "FAmount"}, {}),
+         "FBillNo\t| FAmount",
+         {}},
+        {"leading nulls and empty texts leave no trace",
+         Recordset({"F1", "F2", "F3"},
+                   {{Variant::Null(), "", "x"}, {1, Variant::Null(), "y"}, {"", "", ""}}),
+         "F1\t| F2\t| F3",
+         {"x", "1\t| \t| y", ""}},
+        {"numbers, dates and Chinese texts",
+         Recordset({"名称", "FAmount", "FDate"},
+                   {{"应收账款", *Decimal::Parse("1234.5600"), Date::FromYmd(2024, 12, 31)}}),
+         "名称\t| FAmount\t| FDate",
+         {"应收账款\t| 1234.56\t| 2024-12-31"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteByRs(c.rs, "RsInfo")) << c.what;
+        EXPECT_EQ(ReadWholeFile(FileOf("RsInfo")),
+                  Layout("RsInfo", c.header, c.lines, static_cast<int>(c.lines.size())))
+            << c.what;
+        EXPECT_TRUE(c.rs->EOF_()) << c.what << ": the recordset is left after its last row";
+    }
+}
+
+TEST_F(CheckInfoFileTest, RecordsetIsWrittenFromItsFirstRow) {
+    auto rs = Recordset({"A"}, {{"one"}, {"two"}, {"three"}});
+    rs->MoveLast();
+    ASSERT_TRUE(WriteByRs(rs, "fromfirst"));
+    EXPECT_EQ(ReadWholeFile(FileOf("fromfirst")),
+              Layout("fromfirst", "A", {"one", "two", "three"}, 3))
+        << "a recordset standing on a later row is still written whole";
+}
+
+TEST_F(CheckInfoFileTest, RecordsetThatCannotBeReadFails) {
+    auto closed = ado::NewRecordset();
+    EXPECT_FALSE(WriteByRs(closed, "closed")) << "a closed recordset";
+    EXPECT_FALSE(WriteByRs(nullptr, "nothing")) << "no recordset";
+    EXPECT_EQ(ReadWholeFile(FileOf("nothing")), kRuleLine + "nothing\r\n" + kRuleLine)
+        << "the file made before the failure stays with what was written";
+    auto with_object = Recordset({"A"}, {{Variant(NewDictionary())}});
+    EXPECT_FALSE(WriteByRs(with_object, "object")) << "a value that cannot become text";
+}
+
+TEST_F(CheckInfoFileTest, YieldsOncePerFile) {
+    int yields = 0;
+    ScopedYieldHook hook([&] { ++yields; });
+    ASSERT_TRUE(WriteByVector(Rows({Row({{"A", 1}}), Row({{"A", 2}})}), "yield"));
+    EXPECT_EQ(yields, 1) << "one yield per file, whatever the number of rows";
+}
+
+}  // namespace
+}  // namespace arp::check_info
