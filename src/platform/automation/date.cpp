@@ -43,8 +43,9 @@ bool ValidDay(int y, int m, int d) {
 }  // namespace
 
 Date Date::FromParts(const DateParts& p) {
-    long days = DaysFromCivil(p.year, static_cast<unsigned>(p.month), static_cast<unsigned>(p.day)) +
-                kEpochOffset;
+    long days =
+        DaysFromCivil(p.year, static_cast<unsigned>(p.month), static_cast<unsigned>(p.day)) +
+        kEpochOffset;
     double secs = p.hour * 3600.0 + p.minute * 60.0 + p.second;
     // Automation dates before the zero date count the time of day forward from the day.
     double frac = secs / 86400.0;
@@ -58,7 +59,7 @@ DateParts Date::Parts() const {
     long days = static_cast<long>(whole);
     if (secs >= 86400) {
         secs -= 86400;
-        days += serial_ >= 0 ? 1 : -1;
+        days += 1;  // the next day is one later, on either side of the zero date
     }
     DateParts p;
     CivilFromDays(days - kEpochOffset, p.year, p.month, p.day);
@@ -107,7 +108,8 @@ std::optional<Date> Date::Parse(std::string_view text) {
         return n > 0;
     };
     DateParts p;
-    if (!number(4, p.year) || i >= text.size() || (text[i] != '-' && text[i] != '/')) return std::nullopt;
+    if (!number(4, p.year) || i >= text.size() || (text[i] != '-' && text[i] != '/'))
+        return std::nullopt;
     char sep = text[i++];
     if (!number(2, p.month) || i >= text.size() || text[i] != sep) return std::nullopt;
     ++i;
@@ -138,7 +140,8 @@ Date Date::Now() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
-    return FromParts({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec});
+    return FromParts(
+        {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec});
 }
 
 }  // namespace arp

@@ -12,7 +12,7 @@ struct DateParts {
 };
 
 class Date {
-public:
+  public:
     constexpr Date() = default;  // the zero date, 1899-12-30 00:00:00
     constexpr explicit Date(double serial) : serial_(serial) {}
     static Date FromParts(const DateParts& p);
@@ -26,7 +26,7 @@ public:
     DateParts Parts() const;
     Date DateOnly() const;
     bool HasTime() const;
-    std::string ToIsoDate() const;  // YYYY-MM-DD
+    std::string ToIsoDate() const;      // YYYY-MM-DD
     std::string ToIsoDateTime() const;  // YYYY-MM-DD HH:MM:SS
     // The text form of a date variant: date alone when there is no time of day.
     std::string ToString() const { return HasTime() ? ToIsoDateTime() : ToIsoDate(); }
@@ -34,7 +34,7 @@ public:
     friend bool operator==(const Date&, const Date&) = default;
     friend auto operator<=>(const Date&, const Date&) = default;
 
-private:
+  private:
     double serial_ = 0;
 };
 

@@ -78,6 +78,7 @@ std::optional<Decimal> Decimal::Parse(std::string_view text) {
             if (e > 100) return std::nullopt;
         }
         scale += eneg ? e : -e;
+        if (m == 0 && scale < 0) scale = 0;  // zero with any exponent is zero
         while (scale < 0) {
             if (++digits > kMaxDigits) return std::nullopt;
             m *= 10;
@@ -174,7 +175,8 @@ Decimal operator-(const Decimal& a, const Decimal& b) {
 Decimal operator*(const Decimal& a, const Decimal& b) {
     int s = a.scale_ + b.scale_;
     Decimal na = a.Normalized(), nb = b.Normalized();
-    if (DigitCount(na.mantissa_) + DigitCount(nb.mantissa_) > Decimal::kMaxDigits) Raise(kErrOverflow);
+    if (DigitCount(na.mantissa_) + DigitCount(nb.mantissa_) > Decimal::kMaxDigits)
+        Raise(kErrOverflow);
     s = na.scale_ + nb.scale_;
     __int128 m = na.mantissa_ * nb.mantissa_;
     if (s > Decimal::kMaxScale) return Decimal(m, s).Rescaled(Decimal::kMaxScale);

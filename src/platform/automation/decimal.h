@@ -11,7 +11,7 @@
 namespace arp {
 
 class Decimal {
-public:
+  public:
     static constexpr int kMaxScale = 28;
     static constexpr int kMaxDigits = 38;
 
@@ -43,7 +43,7 @@ public:
     friend bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == 0; }
     friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b);
 
-private:
+  private:
     static Decimal Make(__int128 m, int s);  // raises overflow past 38 digits
     constexpr Decimal(__int128 m, int s) : mantissa_(m), scale_(static_cast<int8_t>(s)) {}
     __int128 mantissa_ = 0;

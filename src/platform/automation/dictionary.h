@@ -11,7 +11,7 @@
 namespace arp {
 
 class Dictionary : public Object {
-public:
+  public:
     std::string_view TypeName() const override { return "Dictionary"; }
 
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
@@ -28,7 +28,7 @@ public:
     const Variant& ItemAt(int32_t i) const;
     bool Remove(std::string_view key);
 
-private:
+  private:
     static std::string Fold(std::string_view key);
     std::vector<std::pair<std::string, Variant>> items_;
     std::unordered_map<std::string, size_t> index_;

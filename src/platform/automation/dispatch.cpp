@@ -4,10 +4,6 @@
 
 namespace arp {
 
-namespace {
-constexpr int32_t kErrWrongArgCount = 450;  // wrong number of arguments
-}
-
 std::string_view DispTypeName(DispType t) {
     switch (t) {
         case DispType::Void:

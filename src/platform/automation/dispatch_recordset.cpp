@@ -8,10 +8,9 @@ namespace arp::dispatch_detail {
 std::shared_ptr<ado::Recordset> RecordsetPtrOf(const Variant& v) {
     if (v.IsNothing()) return nullptr;
     if (!v.IsObject()) Raise(kErrTypeMismatch);
-    const ObjectPtr& o = v.GetObject();
-    // Recordset derives from Object alone, so the static cast is exact once the class is known.
-    if (o->TypeName() != "Recordset") Raise(kErrTypeMismatch);
-    return std::static_pointer_cast<ado::Recordset>(o);
+    auto rs = std::dynamic_pointer_cast<ado::Recordset>(v.GetObject());
+    if (!rs) Raise(kErrTypeMismatch);
+    return rs;
 }
 
 Variant Convert<std::shared_ptr<ado::Recordset>>::To(const std::shared_ptr<ado::Recordset>& v) {

@@ -4,24 +4,45 @@ namespace arp {
 
 std::string DefaultDescription(int32_t number) {
     switch (number) {
-        case kErrInvalidCall: return "Invalid procedure call or argument";
-        case kErrOverflow: return "Overflow";
-        case kErrDivisionByZero: return "Division by zero";
-        case kErrTypeMismatch: return "Type mismatch";
-        case kErrObjectNotSet: return "Object variable or With block variable not set";
-        case kErrInvalidNull: return "Invalid use of Null";
-        case kErrCannotCreate: return "ActiveX component can't create object";
-        case kErrNoSuchMember: return "Object doesn't support this property or method";
-        case kErrArgNotOptional: return "Argument not optional";
-        case kErrDuplicateKey: return "This key is already associated with an element of this collection";
-        case kErrNotImplemented: return "Method not implemented";
+        case kErrInvalidCall:
+            return "Invalid procedure call or argument";
+        case kErrOverflow:
+            return "Overflow";
+        case kErrSubscript:
+            return "Subscript out of range";
+        case kErrDivisionByZero:
+            return "Division by zero";
+        case kErrTypeMismatch:
+            return "Type mismatch";
+        case kErrObjectNotSet:
+            return "Object variable or With block variable not set";
+        case kErrInvalidNull:
+            return "Invalid use of Null";
+        case kErrCannotCreate:
+            return "ActiveX component can't create object";
+        case kErrNoSuchMember:
+            return "Object doesn't support this property or method";
+        case kErrArgNotOptional:
+            return "Argument not optional";
+        case kErrWrongArgCount:
+            return "Wrong number of arguments or invalid property assignment";
+        case kErrDuplicateKey:
+            return "This key is already associated with an element of this collection";
+        case kErrNotImplemented:
+            return "Method not implemented";
         case kErrAdoArguments:
-            return "Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another.";
-        case kErrAdoNotFound: return "Item cannot be found in the collection corresponding to the requested name or ordinal.";
-        case kErrAdoClosed: return "Operation is not allowed when the object is closed.";
+            return "Arguments are of the wrong type, are out of acceptable range, or are in "
+                   "conflict with one another.";
+        case kErrAdoNotFound:
+            return "Item cannot be found in the collection corresponding to the requested name or "
+                   "ordinal.";
+        case kErrAdoClosed:
+            return "Operation is not allowed when the object is closed.";
         case kErrAdoBofEof:
-            return "Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current record.";
-        default: return {};
+            return "Either BOF or EOF is True, or the current record has been deleted. Requested "
+                   "operation requires a current record.";
+        default:
+            return {};
     }
 }
 

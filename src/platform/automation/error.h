@@ -13,29 +13,31 @@ namespace arp {
 
 // Error numbers of the automation runtime that this system raises or relies on.
 enum ErrNo : int32_t {
-    kErrInvalidCall = 5,             // invalid procedure call or argument
-    kErrOverflow = 6,                // overflow
-    kErrDivisionByZero = 11,         // division by zero
-    kErrTypeMismatch = 13,           // type mismatch
-    kErrObjectNotSet = 91,           // object variable not set
-    kErrInvalidNull = 94,            // invalid use of Null
-    kErrNoSuchMember = 438,          // object doesn't support this property or method
-    kErrArgNotOptional = 449,        // argument not optional
-    kErrDuplicateKey = 457,          // key already associated with an element
-    kErrCannotCreate = 429,          // component can't create object
-    kErrNotImplemented = 32811,      // method not implemented yet in this build
-    kErrAdoArguments = 3001,         // ADO: arguments of the wrong type, out of range, or in conflict
-    kErrAdoNotFound = 3265,          // ADO: item cannot be found in the collection
-    kErrAdoClosed = 3704,            // ADO: operation not allowed when the object is closed
-    kErrAdoBofEof = 3021,            // ADO: either BOF or EOF is True
-    kErrAdoProvider = -2147217900,   // provider error (the statement failed on the server)
+    kErrInvalidCall = 5,         // invalid procedure call or argument
+    kErrOverflow = 6,            // overflow
+    kErrSubscript = 9,           // subscript out of range
+    kErrDivisionByZero = 11,     // division by zero
+    kErrTypeMismatch = 13,       // type mismatch
+    kErrObjectNotSet = 91,       // object variable not set
+    kErrInvalidNull = 94,        // invalid use of Null
+    kErrNoSuchMember = 438,      // object doesn't support this property or method
+    kErrArgNotOptional = 449,    // argument not optional
+    kErrWrongArgCount = 450,     // wrong number of arguments
+    kErrDuplicateKey = 457,      // key already associated with an element
+    kErrCannotCreate = 429,      // component can't create object
+    kErrNotImplemented = 32811,  // method not implemented yet in this build
+    kErrAdoArguments = 3001,     // ADO: arguments of the wrong type, out of range, or in conflict
+    kErrAdoNotFound = 3265,      // ADO: item cannot be found in the collection
+    kErrAdoClosed = 3704,        // ADO: operation not allowed when the object is closed
+    kErrAdoBofEof = 3021,        // ADO: either BOF or EOF is True
+    kErrAdoProvider = -2147217900,  // provider error (the statement failed on the server)
 };
 
 // The platform's standard text for an error number ("" when it has none).
 std::string DefaultDescription(int32_t number);
 
 class Error : public std::runtime_error {
-public:
+  public:
     Error(int32_t number, std::string source, std::string description, std::string help_file = {},
           int32_t help_context = 0);
 
@@ -45,7 +47,7 @@ public:
     const std::string& HelpFile() const { return help_file_; }
     int32_t HelpContext() const { return help_context_; }
 
-private:
+  private:
     int32_t number_;
     std::string source_;
     std::string description_;

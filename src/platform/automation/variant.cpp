@@ -30,6 +30,7 @@ bool ParseNumberText(std::string_view text, double& out) {
 double TextToDouble(const std::string& s) {
     double d;
     if (!ParseNumberText(s, d)) Raise(kErrTypeMismatch);
+    if (!std::isfinite(d)) Raise(kErrOverflow);
     return d;
 }
 
@@ -55,6 +56,12 @@ std::string DoubleText(double d) {
 
 }  // namespace
 
+Variant::Variant(const Variant&) = default;
+Variant::Variant(Variant&&) noexcept = default;
+Variant& Variant::operator=(const Variant&) = default;
+Variant& Variant::operator=(Variant&&) noexcept = default;
+Variant::~Variant() = default;
+
 Variant Variant::Long(int64_t v) {
     if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
         Raise(kErrOverflow);
@@ -67,17 +74,28 @@ Variant Variant::Array(std::vector<Variant> items) {
 
 VarType Variant::Type() const {
     switch (v_.index()) {
-        case 0: return VarType::Empty;
-        case 1: return VarType::Null;
-        case 2: return VarType::Integer;
-        case 3: return VarType::Long;
-        case 4: return VarType::Double;
-        case 5: return VarType::Date;
-        case 6: return VarType::String;
-        case 7: return VarType::Object;
-        case 8: return VarType::Boolean;
-        case 9: return VarType::Decimal;
-        default: return VarType::Array;
+        case 0:
+            return VarType::Empty;
+        case 1:
+            return VarType::Null;
+        case 2:
+            return VarType::Integer;
+        case 3:
+            return VarType::Long;
+        case 4:
+            return VarType::Double;
+        case 5:
+            return VarType::Date;
+        case 6:
+            return VarType::String;
+        case 7:
+            return VarType::Object;
+        case 8:
+            return VarType::Boolean;
+        case 9:
+            return VarType::Decimal;
+        default:
+            return VarType::Array;
     }
 }
 
@@ -87,50 +105,73 @@ bool Variant::IsNumeric() const {
         case VarType::Long:
         case VarType::Double:
         case VarType::Decimal:
-        case VarType::Boolean: return true;
-        default: return false;
+        case VarType::Boolean:
+            return true;
+        default:
+            return false;
     }
 }
 
 bool Variant::ToBool() const {
     switch (Type()) {
-        case VarType::Empty: return false;
-        case VarType::Null: Raise(kErrInvalidNull);
-        case VarType::Boolean: return GetBool();
-        case VarType::Integer: return GetInteger() != 0;
-        case VarType::Long: return GetLong() != 0;
-        case VarType::Double: return GetDouble() != 0;
-        case VarType::Decimal: return !GetDecimal().IsZero();
-        case VarType::Date: return GetDate().Serial() != 0;
+        case VarType::Empty:
+            return false;
+        case VarType::Null:
+            Raise(kErrInvalidNull);
+        case VarType::Boolean:
+            return GetBool();
+        case VarType::Integer:
+            return GetInteger() != 0;
+        case VarType::Long:
+            return GetLong() != 0;
+        case VarType::Double:
+            return GetDouble() != 0;
+        case VarType::Decimal:
+            return !GetDecimal().IsZero();
+        case VarType::Date:
+            return GetDate().Serial() != 0;
         case VarType::String: {
             std::string_view t = TrimBlanks(GetString());
             if (EqualsNoCase(t, "True")) return true;
             if (EqualsNoCase(t, "False")) return false;
             return TextToDouble(GetString()) != 0;
         }
-        default: Raise(kErrTypeMismatch);
+        default:
+            Raise(kErrTypeMismatch);
     }
 }
 
 double Variant::ToDouble() const {
     switch (Type()) {
-        case VarType::Empty: return 0;
-        case VarType::Null: Raise(kErrInvalidNull);
-        case VarType::Boolean: return GetBool() ? -1 : 0;
-        case VarType::Integer: return GetInteger();
-        case VarType::Long: return GetLong();
-        case VarType::Double: return GetDouble();
-        case VarType::Decimal: return GetDecimal().ToDouble();
-        case VarType::Date: return GetDate().Serial();
-        case VarType::String: return TextToDouble(GetString());
-        default: Raise(kErrTypeMismatch);
+        case VarType::Empty:
+            return 0;
+        case VarType::Null:
+            Raise(kErrInvalidNull);
+        case VarType::Boolean:
+            return GetBool() ? -1 : 0;
+        case VarType::Integer:
+            return GetInteger();
+        case VarType::Long:
+            return GetLong();
+        case VarType::Double:
+            return GetDouble();
+        case VarType::Decimal:
+            return GetDecimal().ToDouble();
+        case VarType::Date:
+            return GetDate().Serial();
+        case VarType::String:
+            return TextToDouble(GetString());
+        default:
+            Raise(kErrTypeMismatch);
     }
 }
 
 int32_t Variant::ToLong() const {
     switch (Type()) {
-        case VarType::Long: return GetLong();
-        case VarType::Integer: return GetInteger();
+        case VarType::Long:
+            return GetLong();
+        case VarType::Integer:
+            return GetInteger();
         case VarType::Decimal: {
             // Half to even on the exact value, not on its double.
             __int128 m = GetDecimal().Mantissa(), div = 1;
@@ -149,9 +190,10 @@ int32_t Variant::ToLong() const {
 }
 
 int16_t Variant::ToInteger() const {
-    int64_t v = Type() == VarType::Decimal ? ToLong()
-                                           : RoundToInt(ToDouble(), std::numeric_limits<int32_t>::min(),
-                                                        std::numeric_limits<int32_t>::max());
+    int64_t v = Type() == VarType::Decimal
+                    ? ToLong()
+                    : RoundToInt(ToDouble(), std::numeric_limits<int32_t>::min(),
+                                 std::numeric_limits<int32_t>::max());
     if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max())
         Raise(kErrOverflow);
     return static_cast<int16_t>(v);
@@ -159,14 +201,22 @@ int16_t Variant::ToInteger() const {
 
 Decimal Variant::ToDecimal() const {
     switch (Type()) {
-        case VarType::Empty: return Decimal();
-        case VarType::Null: Raise(kErrInvalidNull);
-        case VarType::Boolean: return Decimal::FromInt(GetBool() ? -1 : 0);
-        case VarType::Integer: return Decimal::FromInt(GetInteger());
-        case VarType::Long: return Decimal::FromInt(GetLong());
-        case VarType::Decimal: return GetDecimal();
-        case VarType::Double: return Decimal::FromDouble(GetDouble());
-        case VarType::Date: return Decimal::FromDouble(GetDate().Serial());
+        case VarType::Empty:
+            return Decimal();
+        case VarType::Null:
+            Raise(kErrInvalidNull);
+        case VarType::Boolean:
+            return Decimal::FromInt(GetBool() ? -1 : 0);
+        case VarType::Integer:
+            return Decimal::FromInt(GetInteger());
+        case VarType::Long:
+            return Decimal::FromInt(GetLong());
+        case VarType::Decimal:
+            return GetDecimal();
+        case VarType::Double:
+            return Decimal::FromDouble(GetDouble());
+        case VarType::Date:
+            return Decimal::FromDouble(GetDate().Serial());
         case VarType::String: {
             double ignored;
             if (!ParseNumberText(GetString(), ignored)) Raise(kErrTypeMismatch);
@@ -174,15 +224,19 @@ Decimal Variant::ToDecimal() const {
             if (!d) Raise(kErrOverflow);
             return *d;
         }
-        default: Raise(kErrTypeMismatch);
+        default:
+            Raise(kErrTypeMismatch);
     }
 }
 
 Date Variant::ToDate() const {
     switch (Type()) {
-        case VarType::Empty: return Date();
-        case VarType::Null: Raise(kErrInvalidNull);
-        case VarType::Date: return GetDate();
+        case VarType::Empty:
+            return Date();
+        case VarType::Null:
+            Raise(kErrInvalidNull);
+        case VarType::Date:
+            return GetDate();
         case VarType::String: {
             auto d = Date::Parse(GetString());
             if (!d) Raise(kErrTypeMismatch);
@@ -192,25 +246,39 @@ Date Variant::ToDate() const {
         case VarType::Integer:
         case VarType::Long:
         case VarType::Double:
-        case VarType::Decimal: return Date(ToDouble());
-        default: Raise(kErrTypeMismatch);
+        case VarType::Decimal:
+            return Date(ToDouble());
+        default:
+            Raise(kErrTypeMismatch);
     }
 }
 
 std::string Variant::ToString() const {
     switch (Type()) {
-        case VarType::Empty: return {};
-        case VarType::Null: Raise(kErrInvalidNull);
-        case VarType::Boolean: return GetBool() ? "True" : "False";
-        case VarType::Integer: return std::to_string(GetInteger());
-        case VarType::Long: return std::to_string(GetLong());
-        case VarType::Double: return DoubleText(GetDouble());
-        case VarType::Decimal: return GetDecimal().ToShortString();
-        case VarType::Date: return GetDate().ToString();
-        case VarType::String: return GetString();
-        default: Raise(kErrTypeMismatch);
+        case VarType::Empty:
+            return {};
+        case VarType::Null:
+            Raise(kErrInvalidNull);
+        case VarType::Boolean:
+            return GetBool() ? "True" : "False";
+        case VarType::Integer:
+            return std::to_string(GetInteger());
+        case VarType::Long:
+            return std::to_string(GetLong());
+        case VarType::Double:
+            return DoubleText(GetDouble());
+        case VarType::Decimal:
+            return GetDecimal().ToShortString();
+        case VarType::Date:
+            return GetDate().ToString();
+        case VarType::String:
+            return GetString();
+        default:
+            Raise(kErrTypeMismatch);
     }
 }
+
+bool operator==(const Variant& a, const Variant& b) { return a.v_ == b.v_; }
 
 ObjectPtr Variant::ToObject() const {
     if (!IsObject()) Raise(kErrTypeMismatch);
@@ -240,7 +308,9 @@ double LeadingNumber(const Variant& v) {
             i = j;
         }
     }
-    return std::strtod(s.substr(start, i - start).c_str(), nullptr);
+    double d = std::strtod(s.substr(start, i - start).c_str(), nullptr);
+    if (!std::isfinite(d)) Raise(kErrOverflow);
+    return d;
 }
 
 double RoundHalfEven(double v, int digits) {

@@ -39,8 +39,15 @@ struct NullTag {
 };
 
 class Variant {
-public:
+  public:
     Variant() = default;  // Empty
+    // Copy, move and destruction are out of line: inlined std::variant moves draw false
+    // maybe-uninitialized warnings from g++ 12 in the callers' code.
+    Variant(const Variant&);
+    Variant(Variant&&) noexcept;
+    Variant& operator=(const Variant&);
+    Variant& operator=(Variant&&) noexcept;
+    ~Variant();
     Variant(bool v) : v_(v) {}
     Variant(int16_t v) : v_(v) {}
     Variant(int32_t v) : v_(v) {}
@@ -52,8 +59,8 @@ public:
     Variant(const char* v) : v_(std::string(v)) {}
     Variant(ObjectPtr v) : v_(std::move(v)) {}
     template <class T>
-        requires std::is_base_of_v<Object, T>
-    Variant(std::shared_ptr<T> v) : v_(ObjectPtr(std::move(v))) {}
+    requires std::is_base_of_v<Object, T> Variant(std::shared_ptr<T> v)
+        : v_(ObjectPtr(std::move(v))) {}
     Variant(VariantArray v) : v_(std::move(v)) {}
     Variant(std::nullptr_t) : v_(ObjectPtr()) {}  // Nothing
 
@@ -77,14 +84,14 @@ public:
     bool IsMissing() const { return IsEmpty() || IsNull() || IsNothing(); }
 
     // Conversions with the platform's rules (see variant.cpp for the cases).
-    bool ToBool() const;          // CBool
-    int16_t ToInteger() const;    // CInt: banker's rounding, overflow error 6
-    int32_t ToLong() const;       // CLng: banker's rounding, overflow error 6
-    double ToDouble() const;      // CDbl
-    Decimal ToDecimal() const;    // CDec
-    Date ToDate() const;          // CDate
-    std::string ToString() const; // CStr: numbers with up to 15 significant digits
-    ObjectPtr ToObject() const;   // error 13 unless an object (Nothing allowed)
+    bool ToBool() const;           // CBool
+    int16_t ToInteger() const;     // CInt: banker's rounding, overflow error 6
+    int32_t ToLong() const;        // CLng: banker's rounding, overflow error 6
+    double ToDouble() const;       // CDbl
+    Decimal ToDecimal() const;     // CDec
+    Date ToDate() const;           // CDate
+    std::string ToString() const;  // CStr: numbers with up to 15 significant digits
+    ObjectPtr ToObject() const;    // error 13 unless an object (Nothing allowed)
 
     // The object as class T; error 13 when it is another kind of object or no object,
     // error 91 when it is Nothing.
@@ -115,9 +122,10 @@ public:
     const VariantArray& GetArray() const { return std::get<VariantArray>(v_); }
 
     // Same type and same value (objects by identity); for tests and containers.
-    friend bool operator==(const Variant& a, const Variant& b) { return a.v_ == b.v_; }
+    // Out of line: inlined std::variant comparison draws false maybe-uninitialized warnings.
+    friend bool operator==(const Variant& a, const Variant& b);
 
-private:
+  private:
     std::variant<std::monostate, NullTag, int16_t, int32_t, double, Date, std::string, ObjectPtr,
                  bool, Decimal, VariantArray>
         v_;

@@ -2,15 +2,13 @@
 
 namespace arp {
 
-constexpr int32_t kErrSubscript = 9;
-
 const Variant& Vector::Item(int32_t i) const {
-    if (i < 1 || i > Count()) Raise(kErrSubscript, {}, "Subscript out of range");
+    if (i < 1 || i > Count()) Raise(kErrSubscript);
     return items_[static_cast<size_t>(i - 1)];
 }
 
 void Vector::SetItem(int32_t i, Variant item) {
-    if (i < 1 || i > Count()) Raise(kErrSubscript, {}, "Subscript out of range");
+    if (i < 1 || i > Count()) Raise(kErrSubscript);
     items_[static_cast<size_t>(i - 1)] = std::move(item);
 }
 

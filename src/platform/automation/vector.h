@@ -8,7 +8,7 @@
 namespace arp {
 
 class Vector : public Object {
-public:
+  public:
     std::string_view TypeName() const override { return "Vector"; }
 
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
@@ -16,11 +16,12 @@ public:
     int32_t UpperBound() const { return Count(); }
     void Add(Variant item) { items_.push_back(std::move(item)); }
     void Clear() { items_.clear(); }
-    // The item at position i (1 to UpperBound); outside that range error 9 (subscript out of range).
+    // The item at position i (1 to UpperBound); outside that range error 9 (subscript out of
+    // range).
     const Variant& Item(int32_t i) const;
     void SetItem(int32_t i, Variant item);
 
-private:
+  private:
     std::vector<Variant> items_;
 };
 

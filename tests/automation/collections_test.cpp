@@ -1,0 +1,116 @@
+// Dictionary and Vector as the system relies on them: keys without regard to case in
+// first-insertion order, 1-based lists, and shared objects whose callee writes reach the caller.
+#include <gtest/gtest.h>
+
+#include "platform/automation/dictionary.h"
+#include "platform/automation/vector.h"
+
+namespace arp {
+namespace {
+
+int ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+TEST(Dictionary, KeysIgnoreCaseAndKeepFirstOrderAndSpelling) {
+    auto d = NewDictionary();
+    d->SetItem("bChkUnPeriod", true);
+    d->SetItem("BYear", 2024);
+    d->SetItem("bchkUnPeriod", false);  // the same key: value replaced, position kept
+    d->SetItem("bYear", 2025);
+    d->SetItem("sDSN", "x");
+    ASSERT_EQ(d->Count(), 3);
+    EXPECT_EQ(d->Key(1), "bChkUnPeriod") << "a key keeps its first spelling";
+    EXPECT_EQ(d->Key(2), "BYear");
+    EXPECT_EQ(d->Key(3), "sDSN");
+    EXPECT_EQ(d->Item("BCHKUNPERIOD"), Variant(false));
+    EXPECT_EQ(d->Item("byear"), Variant(int32_t{2025}));
+    EXPECT_TRUE(d->Lookup("SDSN"));
+}
+
+TEST(Dictionary, AbsentKeyReadsEmptyAndWritesNothing) {
+    auto d = NewDictionary();
+    Variant v = d->Item("Missing");
+    EXPECT_TRUE(v.IsEmpty());
+    EXPECT_EQ(v.ToLong(), 0);
+    EXPECT_FALSE(v.ToBool());
+    EXPECT_EQ(v.ToString(), "");
+    EXPECT_EQ(d->Count(), 0) << "reading an absent key must not add it";
+    EXPECT_FALSE(d->Lookup("Missing")) << "Lookup adds nothing either";
+    EXPECT_EQ(d->ItemOrDefault("Missing", Variant("dflt")), Variant("dflt"));
+    EXPECT_EQ(d->Count(), 0) << "ItemOrDefault writes nothing";
+    d->SetItem("k", Variant::Null());
+    EXPECT_TRUE(d->ItemOrDefault("K", Variant("dflt")).IsNull()) << "a present Null is the item";
+}
+
+TEST(Dictionary, CloneIsANewDictionaryWithTheSameItems) {
+    auto inner = NewVector();
+    auto d = NewDictionary();
+    d->SetItem("a", 1);
+    d->SetItem("list", Variant(inner));
+    auto c = d->Clone();
+    c->SetItem("a", 2);
+    c->SetItem("b", 3);
+    EXPECT_EQ(d->Item("a"), Variant(int32_t{1}))
+        << "writes to the clone must not reach the original";
+    EXPECT_EQ(d->Count(), 2);
+    EXPECT_EQ(c->Key(1), "a");
+    EXPECT_EQ(c->Item("list").GetObject(), ObjectPtr(inner)) << "object items are the same objects";
+}
+
+TEST(Dictionary, PositionsOutsideTheCountRaise) {
+    auto d = NewDictionary();
+    d->SetItem("a", 1);
+    EXPECT_EQ(ErrorOf([&] { d->Key(0); }), kErrInvalidCall);
+    EXPECT_EQ(ErrorOf([&] { d->Key(2); }), kErrInvalidCall);
+}
+
+TEST(Dictionary, RemoveKeepsTheOrderOfTheRest) {
+    auto d = NewDictionary();
+    for (const char* k : {"a", "b", "c"}) d->SetItem(k, k);
+    EXPECT_TRUE(d->Remove("B"));
+    EXPECT_FALSE(d->Remove("b"));
+    ASSERT_EQ(d->Count(), 2);
+    EXPECT_EQ(d->Key(2), "c");
+    EXPECT_EQ(d->Item("c"), Variant("c"));
+}
+
+// A callee handed the caller's objects "by value" still changes the caller's objects.
+void Callee(DictionaryPtr d, VectorPtr v) {
+    d->SetItem("written", true);
+    v->Add("appended");
+}
+
+TEST(SharedObjects, CalleeWritesReachTheCaller) {
+    auto d = NewDictionary();
+    auto v = NewVector();
+    Callee(d, v);
+    EXPECT_TRUE(d->Item("written").ToBool());
+    EXPECT_EQ(v->Count(), 1);
+    Variant held(d);  // through a variant, too
+    held.As<Dictionary>()->SetItem("again", 1);
+    EXPECT_TRUE(d->Lookup("again"));
+}
+
+TEST(Vector, OneBasedPositions) {
+    auto v = NewVector();
+    EXPECT_EQ(v->LowerBound(), 1);
+    EXPECT_EQ(v->UpperBound(), 0) << "an empty list's upper bound is 0";
+    v->Add("a");
+    v->Add(2);
+    EXPECT_EQ(v->UpperBound(), 2);
+    EXPECT_EQ(v->Item(1), Variant("a"));
+    EXPECT_EQ(v->Item(2), Variant(int32_t{2}));
+    EXPECT_EQ(ErrorOf([&] { v->Item(0); }), kErrSubscript);
+    EXPECT_EQ(ErrorOf([&] { v->Item(3); }), kErrSubscript);
+    v->Clear();
+    EXPECT_EQ(v->Count(), 0);
+}
+
+}  // namespace
+}  // namespace arp
