@@ -6,7 +6,7 @@
 
 namespace arp {
 
-CDataSource::~CDataSource() = default;
+CDataSource::~CDataSource() { Globals::ReleaseResLoader(); }
 
 ado::ConnectionPtr CDataSource::Connection() const { Raise(kErrNotImplemented, "CDataSource"); }
 ado::ConnectionPtr CDataSource::UnCommittedConnection() const {
@@ -19,28 +19,12 @@ const CParse& CDataSource::Parser() const {
 }
 
 namespace Globals {
-std::string LoadResString(const std::string& text, const std::string&) { return text; }
-std::string LoadResStringFmt(const std::string&, const std::string&, VariantArray&) {
-    Raise(kErrNotImplemented, "Globals");
-}
-std::string GetLangFieldName(const std::string& field, const std::string&, bool, bool) {
-    return field;
-}
-void ReleaseResLoader() noexcept {}
 Variant GetSystemProfile(const CDataSourcePtr&, const std::string&, const std::string&,
                          const std::optional<Variant>&) {
     Raise(kErrNotImplemented, "Globals");
 }
 Date GetICStartDate(const CDataSourcePtr&) { Raise(kErrNotImplemented, "Globals"); }
 int32_t GetPeriodsPerYear(const CDataSourcePtr&) { Raise(kErrNotImplemented, "Globals"); }
-int32_t GetCurrentUserID(const CDataSourcePtr&) { Raise(kErrNotImplemented, "Globals"); }
-std::string GetItemAccessSQL(const CDataSourcePtr&, const std::string&, const std::string&, bool) {
-    Raise(kErrNotImplemented, "Globals");
-}
-bool GetAccessDict(const CDataSourcePtr&, const VectorPtr&, const VectorPtr&, DictionaryPtr&,
-                   bool) {
-    return false;
-}
 }  // namespace Globals
 
 namespace SysEnums {

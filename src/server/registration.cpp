@@ -2,6 +2,7 @@
 
 #include "platform/components/file_system.h"
 #include "platform/components/inventory_profile.h"
+#include "platform/components/register_components.h"
 #include "server/cls_check.h"
 #include "server/cls_init_bal_check.h"
 #include "server/cls_public.h"
@@ -48,6 +49,7 @@ void RegisterServerClasses() {
     // component family, each defined with its component).
     RegisterInventoryProfile();
     RegisterFileSystemObject();
+    components::RegisterCommonComponents();
 }
 
 }  // namespace arp::server

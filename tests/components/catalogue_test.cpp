@@ -1,0 +1,64 @@
+// The shipped catalogues: every language covers the same texts, and each translation keeps the
+// placeholders of its key so that the filling after translation still finds them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "platform/components/res_loader.h"
+
+namespace arp {
+namespace {
+
+std::map<std::string, std::string> ReadCatalogue(const std::string& language) {
+    std::string path = components::CatalogueResLoader::CataloguePath("D5OvIz", language);
+    EXPECT_FALSE(path.empty()) << "no catalogue for " << language;
+    std::map<std::string, std::string> entries;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        auto tab = line.find('\t');
+        EXPECT_NE(tab, std::string::npos) << "line without a tab: " << line;
+        if (tab == std::string::npos) continue;
+        EXPECT_TRUE(entries.emplace(line.substr(0, tab), line.substr(tab + 1)).second)
+            << "key given twice: " << line.substr(0, tab);
+    }
+    return entries;
+}
+
+std::multiset<std::string> Placeholders(const std::string& s) {
+    static const std::regex re("%[0-9]+");
+    std::multiset<std::string> out;
+    for (auto it = std::sregex_iterator(s.begin(), s.end(), re); it != std::sregex_iterator(); ++it)
+        out.insert(it->str());
+    return out;
+}
+
+TEST(Catalogues, LanguagesCoverTheSameTextsAndKeepPlaceholders) {
+    auto cht = ReadCatalogue("cht");
+    auto en = ReadCatalogue("en");
+    EXPECT_GT(cht.size(), 50u);
+    for (const auto& [key, value] : cht) {
+        EXPECT_TRUE(en.count(key)) << "missing in en: " << key;
+        EXPECT_EQ(Placeholders(value), Placeholders(key)) << "cht: " << key;
+        EXPECT_EQ(key, key.substr(key.find_first_not_of(' '))) << "keys carry no outer spaces";
+    }
+    for (const auto& [key, value] : en) {
+        EXPECT_TRUE(cht.count(key)) << "missing in cht: " << key;
+        EXPECT_EQ(Placeholders(value), Placeholders(key)) << "en: " << key;
+    }
+}
+
+TEST(Catalogues, LoaderAnswersEveryEntry) {
+    components::CatalogueResLoader loader;
+    loader.SetResFileBaseName("D5OvIz");
+    loader.SetLanguageID("en");
+    for (const auto& [key, value] : ReadCatalogue("en"))
+        EXPECT_EQ(loader.LoadString(key).ToString(), value) << key;
+}
+
+}  // namespace
+}  // namespace arp
