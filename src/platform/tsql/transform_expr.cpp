@@ -1,0 +1,508 @@
+// Expressions: names, literals, operators, functions, CAST and CONVERT.
+//
+// Where T-SQL converts by type precedence (text against numbers, + on texts) the operator is
+// left as written and the compatibility operators of schema dbo settle it by the operand
+// types, which only the server knows. Parentheses are added wherever PostgreSQL binds an
+// operator differently (& | ^ bind like + in T-SQL, looser in PostgreSQL).
+#include <cctype>
+#include <string_view>
+
+#include "platform/tsql/transformer.h"
+
+namespace arp::tsql {
+namespace {
+
+// Words PostgreSQL does not accept as a column name or alias without quotes.
+constexpr std::string_view kPgReserved[] = {
+    "all",
+    "analyse",
+    "analyze",
+    "and",
+    "any",
+    "array",
+    "as",
+    "asc",
+    "asymmetric",
+    "authorization",
+    "binary",
+    "both",
+    "case",
+    "cast",
+    "check",
+    "collate",
+    "collation",
+    "column",
+    "concurrently",
+    "constraint",
+    "create",
+    "cross",
+    "current_catalog",
+    "current_date",
+    "current_role",
+    "current_schema",
+    "current_time",
+    "current_timestamp",
+    "current_user",
+    "default",
+    "deferrable",
+    "desc",
+    "distinct",
+    "do",
+    "else",
+    "end",
+    "except",
+    "false",
+    "fetch",
+    "for",
+    "foreign",
+    "freeze",
+    "from",
+    "full",
+    "grant",
+    "group",
+    "having",
+    "ilike",
+    "in",
+    "initially",
+    "inner",
+    "intersect",
+    "into",
+    "is",
+    "isnull",
+    "join",
+    "lateral",
+    "leading",
+    "left",
+    "like",
+    "limit",
+    "localtime",
+    "localtimestamp",
+    "natural",
+    "not",
+    "notnull",
+    "null",
+    "offset",
+    "on",
+    "only",
+    "or",
+    "order",
+    "outer",
+    "overlaps",
+    "placing",
+    "primary",
+    "references",
+    "returning",
+    "right",
+    "select",
+    "session_user",
+    "similar",
+    "some",
+    "symmetric",
+    "table",
+    "tablesample",
+    "then",
+    "to",
+    "trailing",
+    "true",
+    "union",
+    "unique",
+    "user",
+    "using",
+    "variadic",
+    "verbose",
+    "when",
+    "where",
+    "window",
+    "with",
+};
+
+bool IsPgReserved(std::string_view w) {
+    for (auto r : kPgReserved)
+        if (r == w) return true;
+    return false;
+}
+
+bool IsSimpleName(std::string_view s) {
+    if (s.empty()) return false;
+    unsigned char f = static_cast<unsigned char>(s[0]);
+    if (!(std::islower(f) || f == '_' || f >= 0x80)) return false;
+    for (unsigned char c : s) {
+        if (!(std::islower(c) || std::isdigit(c) || c == '_' || c == '$' || c >= 0x80))
+            return false;
+    }
+    return true;
+}
+
+bool IsComparison(std::string_view op) {
+    return op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=";
+}
+
+bool IsBitwise(std::string_view op) { return op == "&" || op == "|" || op == "^"; }
+
+bool EndsWithBlank(const std::string& literal) {
+    // literal includes its quotes: '...'
+    return literal.size() >= 3 && literal[literal.size() - 2] == ' ';
+}
+
+// to_char patterns of the CONVERT styles that the statements use for dates.
+const char* StylePattern(std::string_view style) {
+    if (style == "23") return "YYYY-MM-DD";
+    if (style == "102") return "YYYY.MM.DD";
+    if (style == "108") return "HH24:MI:SS";
+    if (style == "111") return "YYYY/MM/DD";
+    if (style == "112") return "YYYYMMDD";
+    if (style == "20" || style == "120") return "YYYY-MM-DD HH24:MI:SS";
+    if (style == "21" || style == "121") return "YYYY-MM-DD HH24:MI:SS.MS";
+    return nullptr;
+}
+
+bool IsCharType(std::string_view t) {
+    return t == "varchar" || t == "nvarchar" || t == "char" || t == "nchar";
+}
+
+bool IsDateType(std::string_view t) {
+    return t == "datetime" || t == "smalldatetime" || t == "datetime2" || t == "date";
+}
+
+}  // namespace
+
+std::string Transformer::QuoteIdentifier(std::string_view lower_name) {
+    if (IsSimpleName(lower_name) && !IsPgReserved(lower_name)) return std::string(lower_name);
+    std::string out = "\"";
+    for (char c : lower_name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::string Transformer::EmitIdent(const Ident& id) const {
+    // Names compare without regard to case on the original server; PostgreSQL folds unquoted
+    // names to lower case, so every spelling of a name meets the same object. A #temp name
+    // keeps its "#" inside quotes: no permanent table can be named like that.
+    return QuoteIdentifier(Lower(id.text));
+}
+
+std::string Transformer::EmitObjName(const ObjName& n) const {
+    const auto& p = n.parts;
+    if (p.size() == 1) return EmitIdent(p[0]);
+    if (p.size() == 2) {
+        if (p[0].text.empty() || EqualsNoCase(p[0].text, "dbo")) return EmitIdent(p[1]);
+        if (EqualsNoCase(p[0].text, "sys") || EqualsNoCase(p[0].text, "information_schema"))
+            Fail("unsupported catalogue schema " + p[0].text, n.line);
+        return EmitIdent(p[0]) + "." + EmitIdent(p[1]);
+    }
+    Fail("unsupported name with a database part", n.line);
+}
+
+std::string Transformer::EmitType(const TypeName& t, int line, bool in_cast) const {
+    const std::string& n = t.name;
+    auto arg = [&](size_t i) { return i < t.args.size() ? t.args[i] : std::string(); };
+    if (n == "int" || n == "integer") return "integer";
+    if (n == "bigint") return "bigint";
+    if (n == "smallint" || n == "tinyint") return "smallint";
+    if (n == "bit") return "smallint";
+    if (n == "decimal" || n == "numeric") {
+        if (t.args.empty()) return "numeric(18,0)";
+        if (t.args.size() == 1) return "numeric(" + arg(0) + ",0)";
+        return "numeric(" + arg(0) + "," + arg(1) + ")";
+    }
+    if (n == "money") return "numeric(19,4)";
+    if (n == "smallmoney") return "numeric(10,4)";
+    if (n == "float") return "double precision";
+    if (n == "real") return "real";
+    if (IsCharType(n)) {
+        bool fixed = n == "char" || n == "nchar";
+        if (arg(0) == "max") {
+            if (fixed) Fail("unsupported type " + n + "(max)", line);
+            return "text";
+        }
+        // Without a length T-SQL means 30 in CAST and CONVERT and 1 elsewhere.
+        std::string len = t.args.empty() ? (in_cast ? "30" : "1") : arg(0);
+        return std::string(fixed ? "char(" : "varchar(") + len + ")";
+    }
+    if (n == "text" || n == "ntext") return "text";
+    if (n == "datetime" || n == "smalldatetime") return "timestamp(3)";
+    if (n == "datetime2") return t.args.empty() ? "timestamp" : "timestamp(" + arg(0) + ")";
+    if (n == "date") return "date";
+    Fail("unsupported data type " + n, line);
+}
+
+std::string Transformer::EmitComparisonOperand(const Expr& e) {
+    // T-SQL compares texts as if the shorter were padded with blanks: a literal written with
+    // trailing blanks means the same text without them.
+    if (e.kind == ExprKind::kString && EndsWithBlank(e.text)) return "rtrim(" + e.text + ")";
+    return EmitExpr(e);
+}
+
+std::string Transformer::EmitExpr(const Expr& e) {
+    switch (e.kind) {
+        case ExprKind::kColumn: {
+            std::string out;
+            const auto& p = e.name.parts;
+            size_t first = 0;
+            if (p.size() >= 3) {
+                if (p.size() > 3 || !EqualsNoCase(p[0].text, "dbo"))
+                    Fail("unsupported column name with a schema or database part", e.line);
+                first = 1;
+            }
+            for (size_t i = first; i < p.size(); ++i) {
+                if (i > first) out += ".";
+                out += EmitIdent(p[i]);
+            }
+            return out;
+        }
+        case ExprKind::kStar: {
+            if (e.name.parts.empty()) return "*";
+            std::string out;
+            for (const auto& part : e.name.parts) out += EmitIdent(part) + ".";
+            return out + "*";
+        }
+        case ExprKind::kVariable: {
+            auto it = variables_.find(Lower(e.text));
+            if (it == variables_.end()) {
+                if (!procedural_)
+                    Fail("variable " + e.text + " outside a procedural batch", e.line);
+                Fail("undeclared variable " + e.text, e.line);
+            }
+            return it->second;
+        }
+        case ExprKind::kString:
+            return e.text;
+        case ExprKind::kNumber:
+            return e.text;
+        case ExprKind::kNull:
+            return "NULL";
+        case ExprKind::kParam:
+            if (procedural_) Fail("unsupported parameter marker in a procedural batch", e.line);
+            return "?";
+        case ExprKind::kUnary: {
+            const Expr& a = *e.args[0];
+            std::string inner = EmitExpr(a);
+            bool simple = a.kind == ExprKind::kNumber || a.kind == ExprKind::kColumn ||
+                          a.kind == ExprKind::kVariable || a.kind == ExprKind::kParen ||
+                          a.kind == ExprKind::kFunc;
+            if (!simple) inner = "(" + inner + ")";
+            return e.op + inner;
+        }
+        case ExprKind::kBinary: {
+            const Expr& l = *e.args[0];
+            const Expr& r = *e.args[1];
+            std::string op = e.op;
+            if (op == "^") op = "#";
+            std::string ls, rs;
+            if (IsComparison(op)) {
+                ls = EmitComparisonOperand(l);
+                rs = EmitComparisonOperand(r);
+            } else {
+                ls = EmitExpr(l);
+                rs = EmitExpr(r);
+            }
+            auto needs_parens = [&](const Expr& child, bool right) {
+                if (child.kind != ExprKind::kBinary) return false;
+                const std::string& cop = child.op;
+                if (IsBitwise(cop) || IsBitwise(e.op)) return true;
+                if (e.op == "AND" || e.op == "OR") return cop == "OR" && e.op == "AND";
+                if (IsComparison(e.op)) return false;
+                // Arithmetic: keep T-SQL's grouping for operators of equal rank.
+                bool child_mul = cop == "*" || cop == "/" || cop == "%";
+                bool self_mul = e.op == "*" || e.op == "/" || e.op == "%";
+                if (IsComparison(cop) || cop == "AND" || cop == "OR") return true;
+                if (self_mul && !child_mul) return true;
+                if (right && self_mul == child_mul) return true;
+                return false;
+            };
+            if (needs_parens(l, false)) ls = "(" + ls + ")";
+            if (needs_parens(r, true)) rs = "(" + rs + ")";
+            return ls + " " + op + " " + rs;
+        }
+        case ExprKind::kNot: {
+            const Expr& a = *e.args[0];
+            std::string inner = EmitExpr(a);
+            if (a.kind == ExprKind::kBinary) inner = "(" + inner + ")";
+            return "NOT " + inner;
+        }
+        case ExprKind::kFunc:
+            return EmitFunction(e);
+        case ExprKind::kCast: {
+            const Expr& a = *e.args[0];
+            if (e.type.name == "int" || e.type.name == "integer")
+                return "dbo.tsql_int(" + EmitExpr(a) + ")";
+            if (e.type.name == "bit") Fail("unsupported CAST to bit", e.line);
+            return "CAST(" + EmitExpr(a) + " AS " + EmitType(e.type, e.line, true) + ")";
+        }
+        case ExprKind::kConvert:
+            return EmitConvert(e);
+        case ExprKind::kCase: {
+            std::string out = "CASE";
+            bool simple = e.has_operand;
+            if (simple) out += " " + EmitExpr(*e.args[0]);
+            for (size_t i = 1; i + 1 < e.args.size(); i += 2) {
+                out +=
+                    " WHEN " + (simple ? EmitComparisonOperand(*e.args[i]) : EmitExpr(*e.args[i]));
+                out += " THEN " + EmitExpr(*e.args[i + 1]);
+            }
+            if (e.else_expr) out += " ELSE " + EmitExpr(*e.else_expr);
+            return out + " END";
+        }
+        case ExprKind::kIn: {
+            std::string out = EmitExpr(*e.args[0]);
+            if (e.args[0]->kind == ExprKind::kBinary) out = "(" + out + ")";
+            out += e.negated ? " NOT IN (" : " IN (";
+            if (e.query) {
+                out += EmitQuery(*e.query);
+            } else {
+                for (size_t i = 1; i < e.args.size(); ++i) {
+                    if (i > 1) out += ", ";
+                    out += EmitComparisonOperand(*e.args[i]);
+                }
+            }
+            return out + ")";
+        }
+        case ExprKind::kExists:
+            return "EXISTS (" + EmitQuery(*e.query) + ")";
+        case ExprKind::kBetween: {
+            std::string out = EmitExpr(*e.args[0]);
+            if (e.args[0]->kind == ExprKind::kBinary) out = "(" + out + ")";
+            auto bound = [&](const Expr& b) {
+                std::string s = EmitComparisonOperand(b);
+                return b.kind == ExprKind::kBinary ? "(" + s + ")" : s;
+            };
+            return out + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + bound(*e.args[1]) + " AND " +
+                   bound(*e.args[2]);
+        }
+        case ExprKind::kLike: {
+            // The product compares texts without regard to case, LIKE included. T-SQL has no
+            // escape character unless one is named, PostgreSQL has the backslash.
+            const Expr& pat = *e.args[1];
+            if (pat.kind == ExprKind::kString && pat.text.find('[') != std::string::npos)
+                Fail("unsupported LIKE pattern with [ ]", e.line);
+            std::string out = EmitExpr(*e.args[0]);
+            if (e.args[0]->kind == ExprKind::kBinary) out = "(" + out + ")";
+            std::string ps = EmitExpr(pat);
+            if (pat.kind == ExprKind::kBinary) ps = "(" + ps + ")";
+            out += (e.negated ? " NOT ILIKE " : " ILIKE ") + ps;
+            if (e.args.size() > 2)
+                out += " ESCAPE " + EmitExpr(*e.args[2]);
+            else if (pat.kind != ExprKind::kString || pat.text.find('\\') != std::string::npos)
+                out += " ESCAPE ''";
+            return out;
+        }
+        case ExprKind::kIsNull: {
+            std::string out = EmitExpr(*e.args[0]);
+            if (e.args[0]->kind == ExprKind::kBinary) out = "(" + out + ")";
+            return out + (e.negated ? " IS NOT NULL" : " IS NULL");
+        }
+        case ExprKind::kSubquery:
+            return "(" + EmitQuery(*e.query) + ")";
+        case ExprKind::kParen:
+            return "(" + EmitExpr(*e.args[0]) + ")";
+    }
+    Fail("unsupported expression", e.line);
+}
+
+std::string Transformer::EmitConvert(const Expr& e) {
+    const Expr& value = *e.args[0];
+    const std::string& t = e.type.name;
+    const Expr* style = e.args.size() > 1 ? e.args[1].get() : nullptr;
+    if (style && style->kind != ExprKind::kNumber)
+        Fail("unsupported CONVERT style that is not a number", e.line);
+    if (t == "int" || t == "integer") return "dbo.tsql_int(" + EmitExpr(value) + ")";
+    if (t == "bit") Fail("unsupported CONVERT to bit", e.line);
+    std::string type = EmitType(e.type, e.line, true);
+    if (IsCharType(t) && style) {
+        const char* pattern = StylePattern(style->text);
+        if (!pattern) Fail("unsupported CONVERT style " + style->text, e.line);
+        // The value is a date here: the style says how it is written out.
+        return "CAST(to_char(" + EmitExpr(value) + ", '" + pattern + "') AS " + type + ")";
+    }
+    if (IsDateType(t) && style && !StylePattern(style->text))
+        Fail("unsupported CONVERT style " + style->text, e.line);
+    return "CAST(" + EmitExpr(value) + " AS " + type + ")";
+}
+
+std::string Transformer::EmitFunction(const Expr& e) {
+    std::string name = Lower(e.text);
+    auto args = [&](size_t from = 0) {
+        std::string out;
+        for (size_t i = from; i < e.args.size(); ++i) {
+            if (i > from) out += ", ";
+            out += EmitExpr(*e.args[i]);
+        }
+        return out;
+    };
+    auto require = [&](size_t lo, size_t hi) {
+        if (e.star || e.args.size() < lo || e.args.size() > hi)
+            Fail("wrong number of arguments to " + e.text, e.line);
+    };
+    if (name == "isnull") {
+        require(2, 2);
+        return "coalesce(" + args() + ")";
+    }
+    if (name == "coalesce" || name == "nullif") {
+        require(2, 64);
+        return name + "(" + args() + ")";
+    }
+    if (name == "len") {
+        require(1, 1);
+        return "dbo.len(" + args() + ")";
+    }
+    if (name == "substring") {
+        require(3, 3);
+        return "substring(" + args() + ")";
+    }
+    if (name == "upper" || name == "lower" || name == "ltrim" || name == "rtrim") {
+        require(1, 1);
+        return name + "(" + args() + ")";
+    }
+    if (name == "left" || name == "right") {
+        require(2, 2);
+        return name + "(" + args() + ")";
+    }
+    if (name == "year" || name == "month" || name == "day") {
+        require(1, 1);
+        return "dbo." + name + "(" + args() + ")";
+    }
+    if (name == "getdate") {
+        require(0, 0);
+        return "LOCALTIMESTAMP(3)";
+    }
+    if (name == "round") {
+        require(2, 3);
+        if (e.args.size() == 3) {
+            const Expr& f = *e.args[2];
+            if (f.kind != ExprKind::kNumber) Fail("unsupported ROUND function argument", e.line);
+            if (f.text != "0")
+                return "trunc(" + EmitExpr(*e.args[0]) + ", " + EmitExpr(*e.args[1]) + ")";
+        }
+        return "round(" + EmitExpr(*e.args[0]) + ", " + EmitExpr(*e.args[1]) + ")";
+    }
+    if (name == "abs" || name == "floor" || name == "sign") {
+        require(1, 1);
+        return name + "(" + args() + ")";
+    }
+    if (name == "ceiling") {
+        require(1, 1);
+        return "ceil(" + args() + ")";
+    }
+    if (name == "sum" || name == "min" || name == "max" || name == "count") {
+        if (e.star) {
+            if (name != "count") Fail("wrong number of arguments to " + e.text, e.line);
+            return "count(*)";
+        }
+        require(1, 1);
+        return name + "(" + std::string(e.distinct ? "DISTINCT " : "") + args() + ")";
+    }
+    if (name == "grouping") {
+        require(1, 1);
+        return "GROUPING(" + args() + ")";
+    }
+    if (name == "object_id") {
+        require(1, 1);
+        return "dbo.object_id(" + args() + ")";
+    }
+    Fail("unsupported function " + e.text, e.line);
+}
+
+}  // namespace arp::tsql
