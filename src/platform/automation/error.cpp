@@ -10,6 +10,8 @@ std::string DefaultDescription(int32_t number) {
             return "Overflow";
         case kErrSubscript:
             return "Subscript out of range";
+        case kErrPathAccess:
+            return "Path/File access error";
         case kErrDivisionByZero:
             return "Division by zero";
         case kErrTypeMismatch:

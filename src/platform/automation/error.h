@@ -24,6 +24,7 @@ enum ErrNo : int32_t {
     kErrArgNotOptional = 449,    // argument not optional
     kErrWrongArgCount = 450,     // wrong number of arguments
     kErrDuplicateKey = 457,      // key already associated with an element
+    kErrPathAccess = 75,         // path/file access error
     kErrCannotCreate = 429,      // component can't create object
     kErrNotImplemented = 32811,  // method not implemented yet in this build
     kErrAdoArguments = 3001,     // ADO: arguments of the wrong type, out of range, or in conflict
