@@ -99,3 +99,66 @@ BEGIN
     END LOOP;
 END
 $compat$;
+
+-- The catalogue as the original server shows it: user tables (xtype 'U') and views ('V') in
+-- sysobjects, their columns in syscolumns. Names and kinds compare without regard to case
+-- there, hence citext; PostgreSQL keeps unquoted names in lower case, so any spelling meets.
+CREATE OR REPLACE VIEW dbo.sysobjects AS
+SELECT c.oid::integer AS id,
+       c.relname::citext AS name,
+       (CASE c.relkind WHEN 'v' THEN 'V' ELSE 'U' END)::citext AS xtype,
+       (CASE c.relkind WHEN 'v' THEN 'V' ELSE 'U' END)::citext AS type,
+       c.relnamespace::integer AS uid,
+       0 AS parent_obj
+FROM pg_catalog.pg_class c
+JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+WHERE c.relkind IN ('r', 'p', 'v')
+  AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast', 'dbo')
+  AND n.nspname NOT LIKE 'pg\_temp\_%' AND n.nspname NOT LIKE 'pg\_toast\_temp\_%';
+
+CREATE OR REPLACE VIEW dbo.syscolumns AS
+SELECT a.attrelid::integer AS id,
+       a.attname::citext AS name,
+       a.attnum::smallint AS colid,
+       a.atttypid::integer AS xtype,
+       a.attlen::smallint AS length,
+       (NOT a.attnotnull)::integer AS isnullable
+FROM pg_catalog.pg_attribute a
+JOIN dbo.sysobjects o ON o.id = a.attrelid::integer
+WHERE a.attnum > 0 AND NOT a.attisdropped;
+
+-- object_id(N'[dbo].[name]'): the id of a table or view of that name, NULL when there is
+-- none; '#name' looks among the session's temporary tables.
+CREATE OR REPLACE FUNCTION dbo.object_id(object_name text) RETURNS integer
+    LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+    WITH parts AS (
+        SELECT lower(replace(replace(object_name, '[', ''), ']', '')) AS full_name
+    ), names AS (
+        SELECT CASE WHEN strpos(full_name, '.') > 0
+                    THEN split_part(full_name, '.', 2) ELSE '' END AS schema_part,
+               CASE WHEN strpos(full_name, '.') > 0
+                    THEN split_part(full_name, '.', 3) ELSE '' END AS third,
+               CASE WHEN strpos(full_name, '.') > 0
+                    THEN split_part(full_name, '.', 1) ELSE full_name END AS first_part,
+               full_name
+        FROM parts
+    ), target AS (
+        -- [schema.]object or db.schema.object; the schema dbo stands for the default one.
+        SELECT CASE WHEN third <> '' THEN third
+                    WHEN schema_part <> '' THEN schema_part
+                    ELSE first_part END AS object,
+               CASE WHEN third <> '' THEN schema_part
+                    WHEN schema_part <> '' THEN first_part
+                    ELSE '' END AS schema
+        FROM names
+    )
+    SELECT c.oid::integer
+    FROM target t
+    JOIN pg_catalog.pg_class c ON c.relname = t.object
+    JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+    WHERE c.relkind IN ('r', 'p', 'v')
+      AND CASE WHEN left(t.object, 1) = '#' THEN n.oid = pg_catalog.pg_my_temp_schema()
+               WHEN t.schema IN ('', 'dbo') THEN n.nspname = 'public'
+               ELSE n.nspname = t.schema END
+    LIMIT 1
+$$;

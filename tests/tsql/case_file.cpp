@@ -1,0 +1,80 @@
+#include "case_file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace arp::tsql::testing {
+namespace {
+
+std::string WithCrLf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+void Finish(TranslationCase& c, std::string& section, std::string& buf) {
+    while (!buf.empty() && buf.back() == '\n') buf.pop_back();
+    if (section == "fixture") c.fixture = buf;
+    else if (section == "tsql") c.batches.push_back(WithCrLf(buf));
+    else if (section == "pg") { c.expected_pg = buf; c.has_pg = true; }
+    else if (section == "error") c.error = buf;
+    else if (section == "rows") {
+        c.has_rows = true;
+        size_t pos = 0;
+        while (pos <= buf.size() && !buf.empty()) {
+            size_t end = buf.find('\n', pos);
+            if (end == std::string::npos) end = buf.size();
+            c.rows.push_back(buf.substr(pos, end - pos));
+            pos = end + 1;
+        }
+    }
+    buf.clear();
+    section.clear();
+}
+
+}  // namespace
+
+std::vector<TranslationCase> LoadCases() {
+    std::vector<TranslationCase> all;
+    std::filesystem::path dir = std::filesystem::path(ARP_SOURCE_DIR) / "tests/tsql/cases";
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().extension() == ".case") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        std::ifstream in(f);
+        std::string line, section, buf;
+        TranslationCase* cur = nullptr;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.rfind("=== case ", 0) == 0) {
+                if (cur) Finish(*cur, section, buf);
+                all.push_back({});
+                cur = &all.back();
+                cur->file = f.filename().string();
+                cur->name = line.substr(9);
+                continue;
+            }
+            if (line.rfind("--- ", 0) == 0 && cur) {
+                std::string s = line.substr(4);
+                if (s == "fixture" || s == "tsql" || s == "pg" || s == "rows" || s == "error") {
+                    Finish(*cur, section, buf);
+                    section = s;
+                    continue;
+                }
+            }
+            if (!cur) continue;  // a file's heading comment
+            buf += line;
+            buf += '\n';
+        }
+        if (cur) Finish(*cur, section, buf);
+    }
+    return all;
+}
+
+}  // namespace arp::tsql::testing
