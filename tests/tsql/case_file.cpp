@@ -19,10 +19,15 @@ std::string WithCrLf(const std::string& text) {
 
 void Finish(TranslationCase& c, std::string& section, std::string& buf) {
     while (!buf.empty() && buf.back() == '\n') buf.pop_back();
-    if (section == "fixture") c.fixture = buf;
-    else if (section == "tsql") c.batches.push_back(WithCrLf(buf));
-    else if (section == "pg") { c.expected_pg = buf; c.has_pg = true; }
-    else if (section == "error") c.error = buf;
+    if (section == "fixture")
+        c.fixture = buf;
+    else if (section == "tsql")
+        c.batches.push_back(WithCrLf(buf));
+    else if (section == "pg") {
+        c.expected_pg = buf;
+        c.has_pg = true;
+    } else if (section == "error")
+        c.error = buf;
     else if (section == "rows") {
         c.has_rows = true;
         size_t pos = 0;

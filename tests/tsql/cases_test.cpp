@@ -69,7 +69,8 @@ TEST_P(TranslationCases, RunsWithTsqlResult) {
         try {
             last = pg.empty() ? ResultSet{} : db.Run(pg);
         } catch (const std::exception& e) {
-            FAIL() << "batch " << i + 1 << " fails on the server: " << e.what() << "\nsent:\n" << pg;
+            FAIL() << "batch " << i + 1 << " fails on the server: " << e.what() << "\nsent:\n"
+                   << pg;
         }
     }
     if (c.has_rows) {

@@ -27,7 +27,7 @@ std::string Shell(const std::string& cmd) {
 }
 
 class Cluster {
-public:
+  public:
     Cluster() {
         char tmpl[] = "/tmp/arp_tsql_XXXXXX";
         if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
@@ -35,12 +35,15 @@ public:
         std::string bin = "/usr/lib/postgresql/15/bin/";
         std::string as = getuid() == 0 ? "runuser -u postgres -- " : "";
         if (getuid() == 0) Shell("chown postgres " + dir_);
-        Shell(as + bin + "initdb -D " + dir_ + "/data --auth=trust -E UTF8 --locale=C.UTF-8 -U postgres");
+        Shell(as + bin + "initdb -D " + dir_ +
+              "/data --auth=trust -E UTF8 --locale=C.UTF-8 -U postgres");
         Shell(as + bin + "pg_ctl -D " + dir_ + "/data -w -l " + dir_ + "/log -o \"-k " + dir_ +
               " -c listen_addresses='' -c fsync=off -c synchronous_commit=off\" start");
         std::string compat = std::string(ARP_SOURCE_DIR) + "/src/platform/tsql/compat.sql";
-        Shell("psql -X -q -v ON_ERROR_STOP=1 -h " + dir_ + " -U postgres -d postgres -c 'CREATE DATABASE tsql_template'");
-        Shell("psql -X -q -v ON_ERROR_STOP=1 -h " + dir_ + " -U postgres -d tsql_template -f " + compat);
+        Shell("psql -X -q -v ON_ERROR_STOP=1 -h " + dir_ +
+              " -U postgres -d postgres -c 'CREATE DATABASE tsql_template'");
+        Shell("psql -X -q -v ON_ERROR_STOP=1 -h " + dir_ + " -U postgres -d tsql_template -f " +
+              compat);
     }
     ~Cluster() {
         std::string as = getuid() == 0 ? "runuser -u postgres -- " : "";
@@ -54,12 +57,12 @@ public:
     const std::string& Dir() const { return dir_; }
     std::string NewDatabase() {
         std::string name = "t" + std::to_string(getpid()) + "_" + std::to_string(++counter_);
-        Shell("psql -X -q -v ON_ERROR_STOP=1 -h " + dir_ + " -U postgres -d postgres -c 'CREATE DATABASE " +
-              name + " TEMPLATE tsql_template'");
+        Shell("psql -X -q -v ON_ERROR_STOP=1 -h " + dir_ +
+              " -U postgres -d postgres -c 'CREATE DATABASE " + name + " TEMPLATE tsql_template'");
         return name;
     }
 
-private:
+  private:
     std::string dir_;
     std::atomic<int> counter_{0};
 };
@@ -105,7 +108,8 @@ PgConnection::PgConnection() {
     SQLSMALLINT outlen;
     SQLRETURN rc = SQLDriverConnect(dbc, nullptr, (SQLCHAR*)cs.c_str(), SQL_NTS, out, sizeof out,
                                     &outlen, SQL_DRIVER_NOPROMPT);
-    if (!SQL_SUCCEEDED(rc)) throw std::runtime_error("connect failed: " + Diagnostics(SQL_HANDLE_DBC, dbc));
+    if (!SQL_SUCCEEDED(rc))
+        throw std::runtime_error("connect failed: " + Diagnostics(SQL_HANDLE_DBC, dbc));
 }
 
 PgConnection::~PgConnection() {
@@ -146,13 +150,15 @@ ResultSet PgConnection::Run(const std::string& sql) {
                     for (;;) {
                         SQLRETURN g = SQLGetData(st, i, SQL_C_CHAR, buf, sizeof buf, &ind);
                         if (g == SQL_NO_DATA) break;
-                        if (!SQL_SUCCEEDED(g)) throw std::runtime_error(Diagnostics(SQL_HANDLE_STMT, st));
+                        if (!SQL_SUCCEEDED(g))
+                            throw std::runtime_error(Diagnostics(SQL_HANDLE_STMT, st));
                         if (ind == SQL_NULL_DATA) {
                             null = true;
                             break;
                         }
-                        size_t got = (ind == SQL_NO_TOTAL || ind >= (SQLLEN)sizeof buf) ? sizeof buf - 1
-                                                                                       : (size_t)ind;
+                        size_t got = (ind == SQL_NO_TOTAL || ind >= (SQLLEN)sizeof buf)
+                                         ? sizeof buf - 1
+                                         : (size_t)ind;
                         value.append(buf, got);
                         if (g == SQL_SUCCESS) break;
                     }

@@ -17,7 +17,7 @@ struct ResultSet {
 };
 
 class PgConnection {
-public:
+  public:
     // Connects to a new database cloned from the template.
     PgConnection();
     ~PgConnection();
@@ -28,7 +28,7 @@ public:
     // std::runtime_error with the server's message on failure.
     ResultSet Run(const std::string& sql);
 
-private:
+  private:
     void* env_ = nullptr;
     void* dbc_ = nullptr;
 };
