@@ -5,7 +5,8 @@
 //       [](CLI::App& sub) { return [&sub] { ...; return 0; }; });
 //
 // `setup` adds the subcommand's options to `sub` and answers the function that runs it; that
-// function answers the exit status (kExitOk, kExitUsage, kExitRaised).
+// function answers the exit status (kExitOk, kExitUsage, kExitRaised). A UsageError it throws
+// exits 2 with its message on stderr; an arp::Error exits 3 with {"error": ...} on stdout.
 #pragma once
 
 #include <CLI/CLI.hpp>

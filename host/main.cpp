@@ -1,8 +1,10 @@
 // arpcheck: an automation client of the component, and the entry of its demo.
 #include <iostream>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "command.h"
+#include "platform/automation/error.h"
 
 namespace arp::host {
 
@@ -22,6 +24,16 @@ int main(int argc, char** argv) {
         CLI::App* sub = app.add_subcommand(c.name, c.description);
         runs[sub] = c.setup(*sub);
     }
+    std::string known;
+    bool found = false;
+    for (auto& c : Commands()) {
+        known += (known.empty() ? "" : ", ") + c.name;
+        found = found || (argc > 1 && c.name == argv[1]);
+    }
+    if (argc > 1 && argv[1][0] != '-' && !found) {
+        std::cerr << "arpcheck: unknown subcommand " << argv[1] << " (known: " << known << ")\n";
+        return kExitUsage;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -39,6 +51,17 @@ int main(int argc, char** argv) {
         } catch (const UsageError& e) {
             std::cerr << "arpcheck " << sub->get_name() << ": " << e.what() << "\n";
             return kExitUsage;
+        } catch (const arp::Error& e) {
+            std::cout << nlohmann::json{{"error",
+                                         {{"number", e.Number()},
+                                          {"source", e.Source()},
+                                          {"description", e.Description()}}}}
+                             .dump()
+                      << "\n";
+            return kExitRaised;
+        } catch (const std::exception& e) {
+            std::cerr << "arpcheck " << sub->get_name() << ": " << e.what() << "\n";
+            return 1;
         }
     }
     return kExitUsage;

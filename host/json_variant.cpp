@@ -1,0 +1,278 @@
+#include "json_variant.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <sstream>
+
+#include "platform/ado/recordset.h"
+#include "platform/automation/dictionary.h"
+#include "platform/automation/vector.h"
+
+namespace arp::host {
+namespace {
+
+[[noreturn]] void Bad(const std::string& what) { throw JsonFormError(what); }
+
+std::string Compact(const Json& j) {
+    std::string s = j.dump();
+    return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+}
+
+ado::RecordsetPtr RecordsetFromJson(const Json& spec) {
+    if (!spec.is_object() || !spec.contains("fields") || !spec["fields"].is_array())
+        Bad("$recordset needs {\"fields\": [...], \"rows\": [...]}: " + Compact(spec));
+    for (const auto& [key, _] : spec.items())
+        if (key != "fields" && key != "rows")
+            Bad("$recordset has an unknown member \"" + key + "\"");
+    auto rs = ado::NewRecordset();
+    const Json& fields = spec["fields"];
+    try {
+        for (const Json& f : fields) {
+            if (!f.is_object() || !f.contains("name") || !f["name"].is_string() ||
+                !f.contains("type") || !f["type"].is_number_integer())
+                Bad("a $recordset field needs a text \"name\" and an integer \"type\": " +
+                    Compact(f));
+            int32_t size = 0;
+            if (f.contains("size")) {
+                if (!f["size"].is_number_integer())
+                    Bad("a $recordset field's \"size\" must be an integer");
+                size = f["size"].get<int32_t>();
+            }
+            rs->AppendField(f["name"].get<std::string>(), f["type"].get<int32_t>(), size);
+        }
+        rs->Open();
+        if (spec.contains("rows")) {
+            const Json& rows = spec["rows"];
+            if (!rows.is_array()) Bad("$recordset \"rows\" must be an array of rows");
+            for (const Json& row : rows) {
+                if (!row.is_array() || row.size() != fields.size())
+                    Bad("each $recordset row must be an array of " + std::to_string(fields.size()) +
+                        " values: " + Compact(row));
+                rs->AddNew();
+                for (size_t i = 0; i < row.size(); ++i)
+                    rs->SetValue(static_cast<int32_t>(i), VariantFromJson(row[i]));
+            }
+            if (!rows.empty()) rs->MoveFirst();
+        }
+    } catch (const Error& e) {
+        Bad("$recordset cannot be built: " + e.Description());
+    }
+    return rs;
+}
+
+Variant TaggedFromJson(const std::string& tag, const Json& value) {
+    if (tag == "$date") {
+        if (!value.is_string()) Bad("$date needs a text \"YYYY-MM-DD[ HH:MM:SS]\"");
+        auto d = Date::Parse(value.get<std::string>());
+        if (!d)
+            Bad("$date \"" + value.get<std::string>() + "\" is not a date YYYY-MM-DD[ HH:MM:SS]");
+        return Variant(*d);
+    }
+    if (tag == "$decimal") {
+        if (!value.is_string()) Bad("$decimal needs its digits as text, e.g. \"123.4500\"");
+        const std::string text = value.get<std::string>();
+        bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+            return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+';
+        });
+        auto d = plain ? Decimal::Parse(text) : std::nullopt;
+        if (!d || d->Scale() > 28) Bad("$decimal \"" + text + "\" is not an exact decimal number");
+        return Variant(*d);
+    }
+    if (tag == "$empty" || tag == "$nothing") {
+        if (value != true) Bad(tag + " takes the value true");
+        return tag == "$empty" ? Variant() : Variant::Nothing();
+    }
+    if (tag == "$recordset") return Variant(RecordsetFromJson(value));
+    Bad("unknown tagged form " + tag + " (known: $date, $decimal, $empty, $nothing, $recordset)");
+}
+
+struct Writer {
+    std::set<const Object*> path;  // objects being written, to cut cycles
+
+    Json Recordset(ado::Recordset& rs) {
+        Json out = Json::object();
+        if (rs.State() != ado::adStateOpen) {
+            out["closed"] = true;
+            out["fields"] = Json::array();
+            out["rows"] = Json::array();
+            return {{"$recordset", out}};
+        }
+        Json fields = Json::array();
+        for (int32_t i = 0; i < rs.FieldCount(); ++i)
+            fields.push_back({{"name", rs.Field(i).name}, {"type", rs.Field(i).type}});
+        Json rows = Json::array();
+        if (rs.RecordCount() > 0) {
+            rs.MoveFirst();
+            for (; !rs.EOF_(); rs.MoveNext()) {
+                Json row = Json::array();
+                for (int32_t i = 0; i < rs.FieldCount(); ++i) row.push_back(Write(rs.Value(i)));
+                rows.push_back(std::move(row));
+            }
+            rs.MoveFirst();
+        }
+        out["fields"] = std::move(fields);
+        out["rows"] = std::move(rows);
+        if (!rs.Filter().empty()) out["filter"] = rs.Filter();
+        return {{"$recordset", out}};
+    }
+
+    Json Write(const Variant& v) {
+        switch (v.Type()) {
+            case VarType::Empty:
+                return {{"$empty", true}};
+            case VarType::Null:
+                return nullptr;
+            case VarType::Boolean:
+                return v.GetBool();
+            case VarType::Integer:
+                return v.GetInteger();
+            case VarType::Long:
+                return v.GetLong();
+            case VarType::Double:
+                return v.GetDouble();
+            case VarType::Decimal:
+                return {{"$decimal", v.GetDecimal().ToString()}};
+            case VarType::Date:
+                return {{"$date", v.GetDate().ToString()}};
+            case VarType::String:
+                return v.GetString();
+            case VarType::Array: {
+                Json items = Json::array();
+                if (v.GetArray())
+                    for (const Variant& e : *v.GetArray()) items.push_back(Write(e));
+                return {{"$array", std::move(items)}};
+            }
+            case VarType::Object:
+                break;
+        }
+        const ObjectPtr& o = v.GetObject();
+        if (!o) return {{"$nothing", true}};
+        if (path.count(o.get())) return {{"$object", std::string(o->TypeName())}};
+        path.insert(o.get());
+        Json out;
+        if (auto d = std::dynamic_pointer_cast<Dictionary>(o)) {
+            out = Json::object();
+            for (int32_t i = 1; i <= d->Count(); ++i) out[d->Key(i)] = Write(d->ItemAt(i));
+        } else if (auto vec = std::dynamic_pointer_cast<Vector>(o)) {
+            out = Json::array();
+            for (int32_t i = 1; i <= vec->Count(); ++i) out.push_back(Write(vec->Item(i)));
+        } else if (auto rs = std::dynamic_pointer_cast<ado::Recordset>(o)) {
+            out = Recordset(*rs);
+        } else {
+            out = {{"$object", std::string(o->TypeName())}};
+        }
+        path.erase(o.get());
+        return out;
+    }
+};
+
+std::string RecordsetTable(ado::Recordset& rs) {
+    if (rs.State() != ado::adStateOpen) return "Recordset (closed)";
+    std::vector<std::vector<std::string>> cells(1);
+    for (int32_t i = 0; i < rs.FieldCount(); ++i) cells[0].push_back(rs.Field(i).name);
+    if (rs.RecordCount() > 0) {
+        rs.MoveFirst();
+        for (; !rs.EOF_(); rs.MoveNext()) {
+            cells.emplace_back();
+            for (int32_t i = 0; i < rs.FieldCount(); ++i) {
+                Variant cell = rs.Value(i);
+                cells.back().push_back(cell.IsString() ? cell.GetString() : DisplayText(cell));
+            }
+        }
+        rs.MoveFirst();
+    }
+    std::vector<size_t> width(static_cast<size_t>(rs.FieldCount()), 0);
+    for (const auto& row : cells)
+        for (size_t i = 0; i < row.size(); ++i) width[i] = std::max(width[i], row[i].size());
+    std::ostringstream out;
+    out << "Recordset, " << cells.size() - 1 << " row(s)";
+    for (size_t r = 0; r < cells.size(); ++r) {
+        out << "\n    ";
+        for (size_t i = 0; i < cells[r].size(); ++i) {
+            if (i) out << " | ";
+            out << cells[r][i] << std::string(width[i] - cells[r][i].size(), ' ');
+        }
+        if (r == 0) {
+            out << "\n    ";
+            for (size_t i = 0; i < width.size(); ++i)
+                out << (i ? "-+-" : "") << std::string(width[i], '-');
+        }
+    }
+    return out.str();
+}
+
+}  // namespace
+
+Variant VariantFromJson(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::null:
+            return Variant::Null();
+        case Json::value_t::boolean:
+            return Variant(j.get<bool>());
+        case Json::value_t::string:
+            return Variant(j.get<std::string>());
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: {
+            if (j.is_number_unsigned() &&
+                j.get<uint64_t>() > uint64_t{std::numeric_limits<int32_t>::max()})
+                Bad("integer " + j.dump() +
+                    " is outside the Long range; write it as {\"$decimal\": \"" + j.dump() +
+                    "\"} or as a number with a decimal point");
+            int64_t v = j.get<int64_t>();
+            if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+                Bad("integer " + j.dump() +
+                    " is outside the Long range; write it as {\"$decimal\": \"" + j.dump() +
+                    "\"} or as a number with a decimal point");
+            return Variant(static_cast<int32_t>(v));
+        }
+        case Json::value_t::number_float:
+            return Variant(j.get<double>());
+        case Json::value_t::array: {
+            auto vec = NewVector();
+            for (const Json& e : j) vec->Add(VariantFromJson(e));
+            return Variant(vec);
+        }
+        case Json::value_t::object: {
+            if (j.size() == 1 && !j.begin().key().empty() && j.begin().key()[0] == '$')
+                return TaggedFromJson(j.begin().key(), j.begin().value());
+            auto d = NewDictionary();
+            for (const auto& [k, v] : j.items()) d->SetItem(k, VariantFromJson(v));
+            return Variant(d);
+        }
+        default:
+            Bad("unsupported JSON value " + Compact(j));
+    }
+}
+
+Variant VariantFromArgument(const std::string& text) {
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded())
+        Bad("not a JSON value: " + text + " (texts are written in double quotes, e.g. '\"abc\"')");
+    return VariantFromJson(j);
+}
+
+Json JsonFromVariant(const Variant& v) { return Writer{}.Write(v); }
+
+std::string DisplayText(const Variant& v) {
+    switch (v.Type()) {
+        case VarType::Empty:
+            return "Empty";
+        case VarType::Null:
+            return "Null";
+        case VarType::String:
+            return "\"" + v.GetString() + "\"";
+        case VarType::Decimal:
+            return v.GetDecimal().ToString();
+        case VarType::Object:
+            if (v.IsNothing()) return "Nothing";
+            if (auto rs = v.TryAs<ado::Recordset>()) return RecordsetTable(*rs);
+            return JsonFromVariant(v).dump();
+        case VarType::Array:
+            return JsonFromVariant(v).dump();
+        default:
+            return v.ToString();
+    }
+}
+
+}  // namespace arp::host

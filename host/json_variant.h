@@ -1,0 +1,35 @@
+// Variants to and from the JSON forms of the host.
+//
+// In: string -> String, integer -> Long, other number -> Double, true/false -> Boolean,
+// null -> Null, object -> Dictionary (keys in order), array -> Vector, and the tagged objects
+// {"$date": "YYYY-MM-DD[ HH:MM:SS]"}, {"$decimal": "123.4500"}, {"$empty": true},
+// {"$nothing": true}, {"$recordset": {"fields": [{"name": .., "type": <ADO type code>}, ..],
+// "rows": [[..], ..]}}.
+// Out: the same forms; Empty, Nothing, dates and Decimals (exact digits) always tagged, a
+// variant array as {"$array": [..]}, any other object as {"$object": "<class>"}.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "platform/automation/variant.h"
+
+namespace arp::host {
+
+using Json = nlohmann::ordered_json;
+
+// Thrown for a JSON value that has no variant form; the message says what is wrong.
+struct JsonFormError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+Variant VariantFromJson(const Json& j);
+// Parses one command-line argument; JsonFormError when it is not JSON or has no variant form.
+Variant VariantFromArgument(const std::string& text);
+Json JsonFromVariant(const Variant& v);
+
+// A readable one-line (or, for recordsets, tabular) text of a variant for the table output.
+std::string DisplayText(const Variant& v);
+
+}  // namespace arp::host

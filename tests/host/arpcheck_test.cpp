@@ -1,0 +1,196 @@
+// The host as a user runs it: exit statuses, stdout and stderr of typelib, call, register and
+// unregister.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "json_variant.h"
+
+extern char** environ;
+
+namespace arp::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Runs arpcheck with the arguments, stdout and stderr into files of a scratch folder.
+class Host : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/arp-host-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        ::setenv("ARP_REGISTRY_FILE", (dir_ + "/registry.json").c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("ARP_REGISTRY_FILE");
+        fs::remove_all(dir_);
+    }
+
+    Outcome Run(std::vector<std::string> args) {
+        args.insert(args.begin(), ARPCHECK_PATH);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string out = dir_ + "/out", err = dir_ + "/err";
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid;
+        Outcome o;
+        int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << argv[0];
+            return o;
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        o.out = ReadAll(out);
+        o.err = ReadAll(err);
+        return o;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(Host, TypelibJsonListsExactlyThePublishedMethods) {
+    Outcome o = Run({"typelib", "--json"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    Json lib = Json::parse(o.out);
+    EXPECT_EQ(lib["library"], "nuvArpAmountCheck");
+    std::map<std::string, std::vector<std::string>> got;
+    for (const auto& c : lib["classes"]) {
+        EXPECT_EQ(c["interface"], "_" + c["name"].get<std::string>());
+        for (const auto& m : c["methods"])
+            got[c["progid"]].push_back(m["dispid"].get<std::string>() + " " +
+                                       m["name"].get<std::string>());
+    }
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"nuvArpAmountCheck.clsInitBalCheck",
+         {"0x60030001 CheckInitData", "0x60030002 GetClosingAmtCheck", "0x60030003 GetInitAmtCheck",
+          "0x60030004 GetClosingCheckDataSql", "0x60030006 GetAmtCheckDataSql",
+          "0x6003000A CheckClosingData", "0x6003000B GetUnVchExtBillStr",
+          "0x6003000C GetUnVchBillStr", "0x6003000D GetData", "0x6003000E GetCheckItemDict",
+          "0x60030013 GetUnVchInvoiceStr", "0x60030014 GetUnAccountArpBillStr",
+          "0x60030015 GetUnVchArpBillStr", "0x60030016 GetUnAuditArpBillStr",
+          "0x60030018 GetNoBillVoucherStr"}},
+        {"nuvArpAmountCheck.clsPublic",
+         {"0x60030008 AmtSettlement", "0x60030009 GetSwitchData", "0x6003000A GetSwitchDataExt",
+          "0x6003000B GetSwitchVectData", "0x6003000C GetData", "0x6003000E WriteCheckInfoByVector",
+          "0x6003000F WriteCheckInfoByRs", "0x60030010 GetDefaultAcctID",
+          "0x60030013 GetCurFincDate"}},
+        {"nuvArpAmountCheck.clsCheck",
+         {"0x60030001 IsCanChangePeriod", "0x60030002 CheckValidAccount"}},
+    };
+    EXPECT_EQ(got, expected);
+    // One method in full: parameters with passing, types and the optional default.
+    const Json& cls = lib["classes"][1];
+    const Json& settle = cls["methods"][0];
+    EXPECT_EQ(settle["result"], "Boolean");
+    EXPECT_EQ(
+        settle["params"][1],
+        Json::parse(R"({"name":"rsSrcBill","type":"Recordset","byref":true,"optional":false})"));
+    EXPECT_EQ(
+        settle["params"][4],
+        Json::parse(
+            R"({"name":"lCheckAmtFor","type":"Long","byref":false,"optional":true,"default":0})"));
+}
+
+TEST_F(Host, TypelibTextShowsIdsAndPassing) {
+    Outcome o = Run({"typelib"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find(
+                  "0x6003000A  CheckClosingData(ByVal sDsn As String, ByVal dOption As Dictionary, "
+                  "ByRef rsReturn As Object, ByRef bCanClose As Boolean) As Boolean"),
+              std::string::npos)
+        << o.out;
+}
+
+TEST_F(Host, BadUsageExits2WithAMessageAndNothingOnStdout) {
+    const std::string cls = "nuvArpAmountCheck.clsCheck";
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{}, "subcommand"},
+        {{"nosuch"}, "nosuch"},
+        {{"call"}, "usage"},
+        {{"call", cls}, "usage"},
+        {{"call", "No.Such.Class", "X"}, "unknown ProgID No.Such.Class"},
+        {{"call", cls, "NoSuchMethod"}, "no method NoSuchMethod"},
+        {{"call", cls, "CheckValidAccount"}, "1 to 2 arguments, 0 given"},
+        {{"call", cls, "CheckValidAccount", "\"a\"", "1", "2"}, "1 to 2 arguments, 3 given"},
+        {{"call", cls, "CheckValidAccount", "{bad"}, "argument 1: not a JSON value"},
+        {{"call", cls, "CheckValidAccount", "\"a\"", R"({"$date": "x"})"}, "argument 2"},
+        {{"typelib", "--nope"}, "--nope"},
+    };
+    for (const auto& c : cases) {
+        Outcome o = Run(c.args);
+        std::string cmd;
+        for (const auto& a : c.args) cmd += " " + a;
+        EXPECT_EQ(o.status, 2) << "arpcheck" << cmd;
+        EXPECT_EQ(o.out, "") << "arpcheck" << cmd << " must write nothing to stdout";
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << "arpcheck" << cmd << ": " << o.err;
+    }
+}
+
+TEST_F(Host, RaisedErrorExits3WithTheErrorAsJson) {
+    // A Dictionary given for the String sDsn does not convert: error 13 from the call itself.
+    Outcome o =
+        Run({"call", "nuvArpAmountCheck.clsCheck", "CheckValidAccount", R"({"a": 1})", "--json"});
+    EXPECT_EQ(o.status, 3) << o.err;
+    Json j = Json::parse(o.out);
+    EXPECT_EQ(j["error"]["number"], 13);
+    EXPECT_TRUE(j["error"]["description"].is_string());
+    EXPECT_TRUE(j["error"].contains("source"));
+}
+
+TEST_F(Host, RegisterAndUnregisterGoThroughTheEntryPoints) {
+    Outcome o = Run({"register"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    Json reg = Json::parse(ReadAll(dir_ + "/registry.json"));
+    const Json& inproc =
+        reg["keys"]
+           ["HKEY_CLASSES_ROOT\\CLSID\\{A5A4CFB3-75C3-4EBD-9FFC-B20F2D1804AE}\\InprocServer32"];
+    EXPECT_EQ(fs::path(inproc[""].get<std::string>()),
+              fs::path(ARPCHECK_PATH).parent_path() / "libnuvArpAmountCheck.so")
+        << "the host must register the shared object beside it";
+    EXPECT_EQ(reg["keys"]["HKEY_CLASSES_ROOT\\nuvArpAmountCheck.clsCheck\\CLSID"][""],
+              "{2D020AAB-B8A1-4AAA-8B10-76744C4593EF}");
+    o = Run({"unregister"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    reg = Json::parse(ReadAll(dir_ + "/registry.json"));
+    EXPECT_TRUE(reg["keys"].empty()) << reg.dump();
+}
+
+TEST_F(Host, RegisterFailureExits3AndSaysWhy) {
+    ::setenv("ARP_REGISTRY_FILE", "/proc/none/registry.json", 1);
+    Outcome o = Run({"register"});
+    EXPECT_EQ(o.status, 3);
+    Json j = Json::parse(o.out);
+    EXPECT_NE(j["error"]["description"].get<std::string>().find("/proc/none"), std::string::npos)
+        << o.out;
+}
+
+}  // namespace
+}  // namespace arp::host

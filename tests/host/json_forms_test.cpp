@@ -1,0 +1,141 @@
+// The JSON forms of the host's arguments and output: every kind in and out, exact decimals,
+// recordsets, and the argument texts that must be refused.
+#include <gtest/gtest.h>
+
+#include "json_variant.h"
+#include "platform/ado/recordset.h"
+#include "platform/automation/dictionary.h"
+#include "platform/automation/vector.h"
+
+namespace arp::host {
+namespace {
+
+TEST(JsonForms, ScalarArgumentsTakeTheirKinds) {
+    struct Case {
+        const char* text;
+        Variant expected;
+    };
+    const Case cases[] = {
+        {R"("abc")", Variant("abc")},
+        {R"("")", Variant("")},
+        {"42", Variant(int32_t{42})},
+        {"-5", Variant(int32_t{-5})},
+        {"2147483647", Variant(int32_t{2147483647})},
+        {"1.5", Variant(1.5)},
+        {"2.0", Variant(2.0)},
+        {"1e3", Variant(1000.0)},
+        {"true", Variant(true)},
+        {"false", Variant(false)},
+        {"null", Variant::Null()},
+        {R"({"$empty": true})", Variant()},
+        {R"({"$nothing": true})", Variant::Nothing()},
+        {R"({"$date": "2024-02-29"})", Variant(Date::FromYmd(2024, 2, 29))},
+        {R"({"$date": "2024-02-29 13:05:09"})", Variant(Date::FromParts({2024, 2, 29, 13, 5, 9}))},
+        {R"({"$decimal": "123.4500"})", Variant(*Decimal::Parse("123.4500"))},
+        {R"("中文")", Variant("中文")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(VariantFromArgument(c.text), c.expected) << c.text;
+}
+
+TEST(JsonForms, DecimalKeepsEveryDigitAndItsScale) {
+    for (const char* digits :
+         {"123.4500", "-999999999999999999999999.9999", "0.0000", "1234567890123456789012345678"}) {
+        Variant v = VariantFromArgument(std::string(R"({"$decimal": ")") + digits + "\"}");
+        ASSERT_EQ(v.Type(), VarType::Decimal) << digits;
+        EXPECT_EQ(JsonFromVariant(v), Json({{"$decimal", digits}}))
+            << "digits must come back exactly";
+    }
+}
+
+TEST(JsonForms, ObjectsBecomeDictionariesInKeyOrderAndArraysVectors) {
+    Variant v = VariantFromArgument(
+        R"({"zeta": 1, "Alpha": [1, "x", {"$date": "2024-01-31"}], "m": {"k": null}})");
+    auto d = v.As<Dictionary>();
+    ASSERT_EQ(d->Count(), 3);
+    EXPECT_EQ(d->Key(1), "zeta") << "keys must keep the order written, not sorted";
+    EXPECT_EQ(d->Key(2), "Alpha");
+    auto list = d->Item("alpha").As<Vector>();
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_EQ(list->Item(3), Variant(Date::FromYmd(2024, 1, 31)));
+    EXPECT_TRUE(d->Item("M").As<Dictionary>()->Item("k").IsNull());
+    EXPECT_EQ(JsonFromVariant(v).dump(),
+              R"({"zeta":1,"Alpha":[1,"x",{"$date":"2024-01-31"}],"m":{"k":null}})");
+}
+
+TEST(JsonForms, RecordsetInAndOut) {
+    const char* text =
+        R"({"$recordset": {"fields": [{"name": "FBillNo", "type": 202}, {"name": "FAmount", "type": 131},
+        {"name": "FDate", "type": 135}, {"name": "FQty", "type": 5}],
+        "rows": [["A-1", {"$decimal": "10.5000"}, {"$date": "2024-03-01"}, 2.5], ["B-2", null, null, 0.0]]}})";
+    Variant v = VariantFromArgument(text);
+    auto rs = v.As<ado::Recordset>();
+    ASSERT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->Value("FBillNo"), Variant("A-1")) << "the first row must be current";
+    EXPECT_EQ(rs->Value("famount").ToDecimal().ToString(), "10.5000");
+    Json out = JsonFromVariant(v);
+    EXPECT_EQ(out["$recordset"]["fields"],
+              Json::parse(R"([{"name":"FBillNo","type":202},{"name":"FAmount","type":131},
+                              {"name":"FDate","type":135},{"name":"FQty","type":5}])"));
+    EXPECT_EQ(
+        out["$recordset"]["rows"],
+        Json::parse(
+            R"([["A-1",{"$decimal":"10.5000"},{"$date":"2024-03-01"},2.5],["B-2",null,null,0.0]])"));
+}
+
+TEST(JsonForms, OutputTagsWhatJsonCannotSay) {
+    auto d = NewDictionary();
+    d->SetItem("self", Variant(d));  // a dictionary holding itself must not loop
+    struct Case {
+        Variant in;
+        const char* json;
+    };
+    const Case cases[] = {
+        {Variant(), R"({"$empty":true})"},
+        {Variant::Nothing(), R"({"$nothing":true})"},
+        {Variant(int16_t{3}), "3"},
+        {Variant::Array({Variant("a"), Variant(int32_t{1})}), R"({"$array":["a",1]})"},
+        {Variant(NewVector()), "[]"},
+        {Variant(d), R"({"self":{"$object":"Dictionary"}})"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(JsonFromVariant(c.in).dump(), c.json);
+}
+
+TEST(JsonForms, RefusedArgumentsSayWhatIsWrong) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"abc", "not a JSON value"},
+        {"{bad", "not a JSON value"},
+        {"2147483648", "outside the Long range"},
+        {"-2147483649", "outside the Long range"},
+        {R"({"$date": "2024-02-30"})", "not a date"},
+        {R"({"$date": 5})", "$date needs"},
+        {R"({"$decimal": "1.2.3"})", "not an exact decimal"},
+        {R"({"$decimal": "1e5"})", "not an exact decimal"},
+        {R"({"$decimal": 1.5})", "$decimal needs"},
+        {R"({"$empty": false})", "takes the value true"},
+        {R"({"$when": 1})", "unknown tagged form $when"},
+        {R"({"$recordset": {"rows": []}})", "$recordset needs"},
+        {R"({"$recordset": {"fields": [{"name": "a"}]}})", "integer \"type\""},
+        {R"({"$recordset": {"fields": [{"name": "a", "type": 3}], "rows": [[1, 2]]}})",
+         "array of 1 values"},
+        {R"({"$recordset": {"fields": [{"name": "a", "type": 3}, {"name": "A", "type": 3}]}})",
+         "cannot be built"},
+        {R"({"$recordset": {"fields": [{"name": "a", "type": 3}], "rows": [["x"]]}})",
+         "cannot be built"},
+    };
+    for (const auto& c : cases) {
+        try {
+            VariantFromArgument(c.text);
+            ADD_FAILURE() << c.text << " was accepted";
+        } catch (const JsonFormError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos)
+                << c.text << ": " << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace arp::host
