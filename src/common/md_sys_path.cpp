@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/automation/error.h"
+#include "platform/automation/utility_global.h"
 #include "platform/automation/variant.h"
 
 namespace arp::mdSysPath {
@@ -80,8 +81,10 @@ std::string ComponentFilePath() {
 
 std::string RegistryProductPath() {
     if (t_override.registry_path) return t_override.registry_path();
-    // The registry reader is not in this build yet: answer as for a key that does not exist.
-    return {};
+    return GetUtilityGlobal()
+        .Registry()
+        ->ReadValue(kRegistryKey, kRegistryValue, Variant(std::string()))
+        .ToString();
 }
 
 ScopedPlatformOverride::ScopedPlatformOverride(Answers answers) : previous_(t_override) {

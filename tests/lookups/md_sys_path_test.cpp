@@ -6,6 +6,7 @@
 
 #include "lookups/temp_tree.h"
 #include "platform/automation/error.h"
+#include "platform/automation/registry_file.h"
 
 namespace arp::mdSysPath {
 namespace {
@@ -102,6 +103,45 @@ TEST(ProductFolder, KeptPerThreadAndRetriedAfterAFailure) {
     EXPECT_EQ(GetProductFolder(), tree.Root() + "/Q5SWIFT/")
         << "a second request answers the folder kept";
     EXPECT_EQ(host_calls, calls_after_first_answer) << "the platform is not asked again";
+}
+
+// Points the registry at a file of the test's own for its life.
+class ScopedRegistryFile {
+  public:
+    explicit ScopedRegistryFile(const std::string& path) {
+        if (const char* old = std::getenv("ARP_REGISTRY_FILE")) previous_ = old;
+        ::setenv("ARP_REGISTRY_FILE", path.c_str(), 1);
+    }
+    ~ScopedRegistryFile() {
+        if (previous_.empty())
+            ::unsetenv("ARP_REGISTRY_FILE");
+        else
+            ::setenv("ARP_REGISTRY_FILE", previous_.c_str(), 1);
+    }
+
+  private:
+    std::string previous_;
+};
+
+TEST(ProductFolder, RegistryValueThroughTheRegistryReader) {
+    TempTree tree;
+    ScopedRegistryFile registry(tree.Root() + "/registry.json");
+    std::string host = tree.File("opt/tools/host");
+    std::string component = tree.File("Lib/libarp.so");
+    ScopedPlatformOverride scope({[&] { return host; }, [&] { return component; }, {}});
+
+    EXPECT_EQ(ComputeProductFolder(), tree.Root() + "/Lib/")
+        << "without the registry key: the component's folder";
+
+    std::string installed = tree.Folder("Installed/Product");
+    UpdateRegistry([&](RegistryData& data) {
+        data.SetValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\TOVAREL\\VXPRODUCT", "Path", installed);
+    });
+    std::string folder, edition;
+    LocateProductFolder(folder, edition);
+    EXPECT_EQ(folder, installed) << "the registry's Path value, as stored";
+    EXPECT_EQ(edition, "Q5SUMMIT");
+    EXPECT_EQ(GetProductFolder(), installed + "/");
 }
 
 TEST(ProductFolder, PlatformAnswersNameRealFiles) {
