@@ -11,6 +11,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/ado/connection.h"
+
 namespace arp::ado {
 
 namespace {
@@ -418,6 +420,25 @@ void Recordset::Open() {
     MoveFirst();
 }
 
+void Recordset::Open(std::string_view source, const ConnectionPtr& connection, int32_t cursor_type,
+                     int32_t lock_type) {
+    if (cursor_->open) Raise(kErrAdoNotAllowed, kSource, "The recordset is already open.");
+    if (!connection || connection->State() != adStateOpen) {
+        Raise(kErrAdoConnectionUnusable, kSource,
+              "The connection cannot be used to perform this operation: it is closed or missing.");
+    }
+    if (cursor_type != adOpenUnspecified) CursorType = cursor_type;
+    if (lock_type != adLockUnspecified) LockType = lock_type;
+    RecordsetPtr result = connection->Execute(source);
+    // With no result that has columns the recordset stays closed.
+    if (!result->cursor_->open) return;
+    store_ = std::move(result->store_);
+    *cursor_ = Cursor{};
+    cursor_->connection = connection;
+    cursor_->open = true;
+    MoveFirst();
+}
+
 void Recordset::Load(std::vector<FieldInfo> fields, std::vector<std::vector<Variant>> rows) {
     auto store = std::make_shared<RowStore>();
     for (auto& f : fields) store->AddField(std::move(f));
@@ -445,6 +466,10 @@ int32_t Recordset::State() const { return cursor_->open ? adStateOpen : adStateC
 void Recordset::Disconnect() { cursor_->connection.reset(); }
 
 const ConnectionPtr& Recordset::ActiveConnection() const { return cursor_->connection; }
+
+void Recordset::SetActiveConnection(ConnectionPtr connection) {
+    cursor_->connection = std::move(connection);
+}
 
 int32_t Recordset::FieldCount() const { return static_cast<int32_t>(store_->fields.size()); }
 

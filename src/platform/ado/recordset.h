@@ -95,6 +95,7 @@ class Recordset : public Object {
     void Disconnect();
     // The connection the recordset was opened on; nullptr when built in memory or disconnected.
     const ConnectionPtr& ActiveConnection() const;
+    void SetActiveConnection(ConnectionPtr connection);
 
     // --- fields -------------------------------------------------------------------------------
     int32_t FieldCount() const;

@@ -1,0 +1,147 @@
+// A thin layer over the ODBC C API: owned handles, DSN-less connections, statements with text
+// parameters, every value read as text, and diagnostics turned into numbered errors.
+//
+// The process settings the driver needs are made once, before the first environment handle,
+// and only where the caller has not made them: ODBCSYSINI (our own odbcinst.ini, which keeps
+// the driver's communication log off) and PGCLIENTENCODING=UTF8 (without a UTF-8 locale the
+// driver would pick SQL_ASCII).
+#pragma once
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/automation/error.h"
+#include "platform/automation/variant.h"
+
+namespace arp::odbc {
+
+// Error numbers the data layer raises, as ADO numbers them.
+enum OdbcErrNo : int32_t {
+    kErrConnectFailed = -2147467259,    // E_FAIL: the connection could not be opened
+    kErrStatementFailed = -2147217900,  // the server refused the statement
+    kErrTimeout = -2147217871,          // the command ran past its time-out
+};
+
+// One diagnostic record of a handle.
+struct Diagnostic {
+    std::string sqlstate;
+    int32_t native_error = 0;
+    std::string message;
+};
+
+// A numbered error raised by the data layer; it keeps the diagnostics it was made from.
+class DbError : public Error {
+  public:
+    DbError(int32_t number, std::string source, std::string description,
+            std::vector<Diagnostic> diagnostics);
+    const std::vector<Diagnostic>& Diagnostics() const { return diagnostics_; }
+    // SQLSTATE of the first diagnostic ("" when none).
+    std::string SqlState() const;
+
+  private:
+    std::vector<Diagnostic> diagnostics_;
+};
+
+// UTF-8 <-> the driver manager's UTF-16. Invalid UTF-8 becomes U+FFFD.
+std::basic_string<SQLWCHAR> ToWide(std::string_view utf8);
+std::string FromWide(const SQLWCHAR* w, size_t length);
+
+// Key=value pairs of a connection string; values may be braced ({...}, "}}" for "}").
+struct ConnectAttribute {
+    std::string key;
+    std::string value;
+};
+std::vector<ConnectAttribute> ParseConnectString(std::string_view text);
+std::optional<std::string> FindAttribute(const std::vector<ConnectAttribute>& attrs,
+                                         std::string_view key);
+
+// Sets ODBCSYSINI and PGCLIENTENCODING unless set (see the top of this file). Runs once.
+void PrepareProcess();
+
+class Environment;
+
+class Connection {
+  public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Connects with a DSN-less string. User and password, when given, are added as UID and
+    // PWD. For the PostgreSQL driver the settings this system relies on are added unless the
+    // string names them: the compatibility schema on the search path, booleans as a bit type,
+    // long varchars kept as varchars. Errors never show the password.
+    void Connect(std::string_view connect_string, std::string_view user = {},
+                 std::string_view password = {});
+    void Disconnect();
+    bool Connected() const { return connected_; }
+
+    std::string InfoString(SQLUSMALLINT info);
+    uint32_t InfoUInt32(SQLUSMALLINT info);
+
+    SQLHDBC Handle() const { return dbc_; }
+    // Diagnostics of a handle, with the connection's secrets removed from the messages.
+    std::vector<Diagnostic> Diagnostics(SQLSMALLINT handle_type, SQLHANDLE handle) const;
+    // Raises the handle's diagnostics as a DbError of `number`.
+    [[noreturn]] void RaiseFrom(int32_t number, std::string_view source, SQLSMALLINT handle_type,
+                                SQLHANDLE handle, std::string_view what) const;
+    // Removes every secret of this connection (its password) from a text.
+    std::string Scrub(std::string text) const;
+
+  private:
+    std::shared_ptr<Environment> env_;
+    SQLHDBC dbc_ = SQL_NULL_HDBC;
+    bool connected_ = false;
+    std::vector<std::string> secrets_;
+};
+
+struct Column {
+    std::string name;
+    SQLSMALLINT sql_type = SQL_UNKNOWN_TYPE;
+    SQLULEN size = 0;
+    SQLSMALLINT decimal_digits = 0;
+};
+
+class Statement {
+  public:
+    explicit Statement(Connection& connection);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Seconds; 0 = no limit.
+    void SetQueryTimeout(int32_t seconds);
+    // Input parameters by position (from 1), bound as text; nullopt is NULL. `sql_type` is
+    // SQL_VARCHAR, SQL_WVARCHAR, SQL_CHAR, SQL_WCHAR or SQL_INTEGER.
+    void BindParameter(SQLUSMALLINT position, SQLSMALLINT sql_type, SQLULEN size,
+                       std::optional<std::string> value);
+    // Runs the text; raises on failure. Afterwards the first result is current.
+    void Execute(std::string_view text);
+    // Columns of the current result (empty for a statement without rows).
+    std::vector<Column> Columns();
+    bool Fetch();
+    // The text of column `index` (from 1) of the current row; nullopt for NULL.
+    std::optional<std::string> GetText(SQLUSMALLINT index);
+    // Moves to the next result of the batch; false when there is none. Raises on failure.
+    bool MoreResults();
+    // Diagnostics left by the last call (notices and warnings of a successful one).
+    const std::vector<Diagnostic>& Infos() const { return infos_; }
+
+  private:
+    void Check(SQLRETURN rc, std::string_view what);
+    Connection& connection_;
+    SQLHSTMT stmt_ = SQL_NULL_HSTMT;
+    std::vector<std::basic_string<SQLWCHAR>> param_values_;
+    std::vector<SQLLEN> param_lengths_;
+    std::vector<SQLWCHAR> buffer_;
+    std::vector<Diagnostic> infos_;
+};
+
+}  // namespace arp::odbc

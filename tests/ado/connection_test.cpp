@@ -1,0 +1,355 @@
+// Connections, batches, commands and recordsets against the real database of the test run.
+#include "platform/ado/connection.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "platform/ado/command.h"
+#include "platform/odbc/odbc.h"
+#include "support/test_db.h"
+
+namespace arp::ado {
+namespace {
+
+class AdoDb : public testing::DbTest {};
+
+// The error a call raises (number 0 when it raises none).
+Error Raised(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e;
+    }
+    return Error(0, "", "no error");
+}
+
+bool Contains(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(AdoDb, ValuesComeBackTypedAndExact) {
+    db_.Exec(
+        "create table vals (i int, n numeric(28,4), v varchar(30), t text, c citext, b boolean,"
+        " d date, ts timestamp, f float8, s smallint, g bigint, ch char(3));"
+        "insert into vals values (7, 123456789012345678901234.5678, '客户甲''s', 'plain', 'Ab', "
+        "true,"
+        " '2024-01-05', '2024-01-05 13:30:15', 0.5, 2, 3000000000, 'ab');"
+        "insert into vals values (null, null, null, null, null, null, null, null, null, null, "
+        "null, null)");
+    auto cn = db_.Connect();
+    auto rs = cn->Execute("select * from vals");
+    ASSERT_EQ(rs->RecordCount(), 2);
+    struct Expect {
+        const char* field;
+        int32_t type;
+        Variant value;
+    };
+    const Expect expected[] = {
+        {"i", adInteger, Variant(7)},
+        {"n", adNumeric, Variant(*Decimal::Parse("123456789012345678901234.5678"))},
+        {"v", adVarWChar, Variant("客户甲's")},
+        {"t", adVarWChar, Variant("plain")},
+        {"c", adVarWChar, Variant("Ab")},
+        {"b", adBoolean, Variant(true)},
+        {"d", adDate, Variant(Date::FromYmd(2024, 1, 5))},
+        {"ts", adDate, Variant(Date::FromParts({2024, 1, 5, 13, 30, 15}))},
+        {"f", adDouble, Variant(0.5)},
+        {"s", adSmallInt, Variant(int16_t{2})},
+        {"g", adBigInt, Variant(*Decimal::Parse("3000000000"))},
+        {"ch", adWChar, Variant("ab ")},
+    };
+    for (const Expect& e : expected) {
+        EXPECT_EQ(rs->Field(rs->FieldIndex(e.field)).type, e.type) << "type code of " << e.field;
+        EXPECT_EQ(rs->Value(e.field), e.value)
+            << "value of " << e.field << ": " << rs->Value(e.field).ToString();
+    }
+    EXPECT_EQ(rs->Value("n").GetDecimal().ToString(), "123456789012345678901234.5678")
+        << "28 digits come back digit for digit";
+    rs->MoveNext();
+    for (const Expect& e : expected) {
+        EXPECT_TRUE(rs->Value(e.field).IsNull()) << "NULL of " << e.field << " reads as Null";
+        EXPECT_EQ(rs->Field(rs->FieldIndex(e.field)).type, e.type);
+    }
+}
+
+TEST_F(AdoDb, ChineseTextRoundTripsThroughStatementsAndParameters) {
+    db_.Exec("create table names (k varchar(30), v varchar(300))");
+    auto cn = db_.Connect();
+    const std::string text = "应收账款（期末）😀 — ünïcode";
+    cn->Execute("insert into names values ('a', '" + text + "')");
+    auto cmd = NewCommand();
+    cmd->ActiveConnection = cn;
+    cmd->CommandText = "select v, length(v) as n from names where k = ? and v = ?";
+    cmd->AppendParameter(cmd->CreateParameter("", adVarChar, adParamInput, 30, "a"));
+    cmd->AppendParameter(cmd->CreateParameter("", adVarChar, adParamInput, 30, text));
+    auto rs = cmd->Execute();
+    ASSERT_EQ(rs->RecordCount(), 1) << "a parameter with Chinese text finds its row";
+    EXPECT_EQ(rs->Value("v").ToString(), text);
+    EXPECT_EQ(rs->Value("n").ToLong(), 19) << "the server stored characters, not bytes";
+    EXPECT_EQ(rs->FieldIndex("V"), 0) << "field names match without regard to case";
+}
+
+TEST_F(AdoDb, CommandParametersAreBoundNotSpliced) {
+    db_.Exec(
+        "create table t_rp_systemprofile (fcategory varchar(30), fkey varchar(30), fvalue text);"
+        "insert into t_rp_systemprofile values ('arp', 'FARCurYear', '2024'), ('ARP', 'O''Brien', "
+        "'q'),"
+        " ('ARP', 'FNull', null)");
+    auto cn = db_.Connect();
+    auto lookup = [&](Variant category, Variant key) {
+        auto cmd = NewCommand();
+        cmd->ActiveConnection = cn;
+        cmd->CommandType = adCmdText;
+        cmd->CommandText =
+            "Select FValue From t_RP_SystemProfile Where UPPER(FCategory) = ? And FKey = ?";
+        cmd->AppendParameter(cmd->CreateParameter("", adVarChar, adParamInput, 30, category));
+        cmd->AppendParameter(cmd->CreateParameter("", adVarChar, adParamInput, 30, key));
+        return cmd->Execute();
+    };
+    auto rs = lookup("ARP", "FARCurYear");
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->Value("FValue"), Variant("2024"));
+    EXPECT_EQ(lookup("ARP", "O'Brien")->Value(0), Variant("q")) << "a quote in a value is data";
+    EXPECT_EQ(lookup("ARP", "x' or '1'='1")->RecordCount(), 0) << "a value cannot change the SQL";
+    EXPECT_TRUE(lookup("ARP", "FNull")->Value(0).IsNull()) << "a stored NULL reads as Null";
+    EXPECT_EQ(lookup(Variant::Null(), "FARCurYear")->RecordCount(), 0)
+        << "a Null parameter is NULL";
+    EXPECT_EQ(lookup("ARP", std::string(40, 'k'))->RecordCount(), 0)
+        << "a value longer than the size is sent whole, not cut";
+
+    auto cmd = NewCommand();
+    EXPECT_EQ(Raised([&] { cmd->Execute(); }).Number(), kErrAdoConnectionUnusable);
+    EXPECT_EQ(Raised([&] { cmd->CreateParameter("p", adDouble, adParamInput, 0); }).Number(),
+              kErrAdoArguments);
+    EXPECT_EQ(Raised([&] { cmd->CreateParameter("p", adVarChar, 2, 30); }).Number(),
+              kErrAdoArguments);
+}
+
+TEST_F(AdoDb, ABatchGivesItsFirstResultWithColumns) {
+    auto cn = db_.Connect();
+    auto rs = cn->ExecuteNative(
+        "create temp table b1 (a int); insert into b1 values (1), (2);"
+        " update b1 set a = a * 10; select a from b1 order by a; select 'second' as s");
+    ASSERT_EQ(rs->State(), adStateOpen);
+    EXPECT_EQ(rs->Field(0).name, "a") << "the first result with columns is returned";
+    ASSERT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->Value(0).ToLong(), 10);
+    rs->MoveNext();
+    EXPECT_EQ(rs->Value(0).ToLong(), 20);
+
+    auto none = cn->ExecuteNative("insert into b1 values (3); delete from b1 where a = 3");
+    EXPECT_EQ(none->State(), adStateClosed) << "a batch without rows gives a closed recordset";
+
+    for (const char* isolation : {"SET TRANSACTION ISOLATION LEVEL READ COMMITTED",
+                                  "SET TRANSACTION ISOLATION LEVEL READ UnCOMMITTED"}) {
+        EXPECT_EQ(cn->Execute(isolation)->State(), adStateClosed) << isolation;
+    }
+
+    Error e = Raised([&] { cn->ExecuteNative("select 1 as a; select * from no_such_table"); });
+    EXPECT_EQ(e.Number(), odbc::kErrStatementFailed)
+        << "a failing statement after the first result is not lost";
+    EXPECT_TRUE(Contains(e.Description(), "no_such_table")) << e.Description();
+    EXPECT_TRUE(Contains(e.Description(), "42P01")) << "the SQLSTATE is named: " << e.Description();
+    ASSERT_FALSE(cn->Errors().empty());
+    EXPECT_EQ(cn->Errors().front().SQLState, "42P01");
+    EXPECT_EQ(cn->Errors().front().Number, odbc::kErrStatementFailed);
+
+    EXPECT_EQ(cn->ExecuteNative("select count(*) as n from b1")->Value(0).ToLong(), 2)
+        << "the connection stays usable after a failed batch";
+    EXPECT_TRUE(cn->Errors().empty()) << "Errors is cleared by the next statement";
+}
+
+TEST_F(AdoDb, TempTablesBelongToTheirConnection) {
+    auto a = db_.Connect();
+    auto b = db_.Connect();
+    a->ExecuteNative("create temp table amtcheck (fid int); insert into amtcheck values (1)");
+    EXPECT_EQ(a->ExecuteNative("select count(*) from amtcheck")->Value(0).ToLong(), 1);
+    Error e = Raised([&] { b->ExecuteNative("select * from amtcheck"); });
+    EXPECT_EQ(e.Number(), odbc::kErrStatementFailed) << "another connection does not see it";
+    EXPECT_TRUE(Contains(e.Description(), "42P01")) << e.Description();
+    b->ExecuteNative("create temp table amtcheck (other text)");  // its own, of the same name
+    EXPECT_EQ(b->ExecuteNative("select count(*) from amtcheck")->Value(0).ToLong(), 0);
+
+    auto rs = a->ExecuteNative("select fid from amtcheck");
+    rs->Disconnect();
+    a->Close();
+    EXPECT_EQ(a->State(), adStateClosed);
+    EXPECT_EQ(rs->Value("fid").ToLong(), 1) << "a disconnected recordset outlives its connection";
+    auto c = db_.Connect();
+    EXPECT_EQ(Raised([&] { c->ExecuteNative("select * from amtcheck"); }).Number(),
+              odbc::kErrStatementFailed)
+        << "the temp table went with its connection";
+}
+
+TEST_F(AdoDb, AConnectionClosesWithItsLastReference) {
+    auto watcher = db_.Connect();
+    auto backends = [&] {
+        return watcher
+            ->ExecuteNative(
+                "select count(*) from pg_stat_activity where datname = current_database()"
+                " and backend_type = 'client backend'")
+            ->Value(0)
+            .ToLong();
+    };
+    int32_t before = backends();
+    {
+        auto cn = db_.Connect();
+        EXPECT_EQ(backends(), before + 1);
+    }
+    int32_t after = before + 1;
+    for (int i = 0; i < 100 && after != before; ++i) {
+        usleep(20000);
+        after = backends();
+    }
+    EXPECT_EQ(after, before) << "releasing the last reference closes the session";
+}
+
+TEST_F(AdoDb, RecordsetOpenOnAConnectionFiltersAndClones) {
+    db_.Exec(
+        "create table bills (fid int, fname varchar(50), fdate date, famount numeric(28,4),"
+        " fremark int);"
+        "insert into bills values (1, 'A''B', '2024-01-05', 100, 0), (2, 'C', '2024-01-06', -40, "
+        "0),"
+        " (3, 'A''B', '2024-01-05', 60, 0), (4, 'c', '2024-02-01', -60, 0)");
+    auto cn = db_.Connect();
+    cn->CursorLocation = adUseClient;
+    auto rs = NewRecordset();
+    rs->CursorLocation = adUseClient;
+    rs->Open("select fid, fname, fdate, famount, fremark from bills order by fid", cn, adOpenStatic,
+             adLockReadOnly);
+    EXPECT_EQ(rs->State(), adStateOpen);
+    EXPECT_EQ(rs->LockType, adLockReadOnly);
+    EXPECT_EQ(rs->ActiveConnection(), cn);
+    rs->Disconnect();
+    cn->Close();
+
+    auto ids = [](Recordset& r) {
+        std::vector<int32_t> out;
+        if (r.BOF() && r.EOF_()) return out;
+        for (r.MoveFirst(); !r.EOF_(); r.MoveNext()) out.push_back(r.Value("FID").ToLong());
+        return out;
+    };
+    // The filters a settlement builds from a row's values, by the columns' type codes.
+    rs->SetFilter("FName = 'A''B' and FDate = '2024-01-05'");
+    EXPECT_EQ(ids(*rs), (std::vector<int32_t>{1, 3}));
+    rs->MoveFirst();
+    rs->SetFilter("fdate = '" + rs->Value("FDate").GetDate().ToIsoDate() + "'");
+    EXPECT_EQ(ids(*rs), (std::vector<int32_t>{1, 3})) << "a date column compares by its day";
+    rs->SetFilter("FName = 'c'");
+    EXPECT_EQ(ids(*rs), (std::vector<int32_t>{2, 4}));
+    rs->SetFilter("FAmount = -40");
+    EXPECT_EQ(ids(*rs), (std::vector<int32_t>{2})) << "a numeric column compares with a number";
+
+    rs->SetFilter("FAmount > 0 and  FRemark = 0");
+    auto neg = rs->Clone(adLockUnspecified);
+    neg->SetFilter("FAmount < 0 and  FRemark = 0");
+    neg->SetValue("FRemark", 1);  // row 2 finished
+    neg->Update("FAmount", 0.0);
+    rs->SetFilter("");
+    rs->MoveNext();
+    EXPECT_EQ(rs->Value("FRemark").ToLong(), 1) << "the write is seen through the original";
+    EXPECT_EQ(rs->Value("FAmount").ToDouble(), 0.0);
+    neg->MoveFirst();
+    EXPECT_EQ(neg->Value("FID").ToLong(), 4) << "the finished row dropped out of the clone";
+
+    auto empty = NewRecordset();
+    auto cn2 = db_.Connect();
+    empty->Open("create temp table nothing (a int)", cn2);
+    EXPECT_EQ(empty->State(), adStateClosed) << "no result with columns leaves it closed";
+    EXPECT_EQ(Raised([&] { NewRecordset()->Open("select 1", nullptr); }).Number(),
+              kErrAdoConnectionUnusable);
+}
+
+TEST_F(AdoDb, CapabilitiesComeFromTheDriver) {
+    auto cn = db_.Connect();
+    EXPECT_EQ(cn->Dbms(), "PostgreSQL");
+    EXPECT_EQ(cn->ServerDialect(), Dialect::kPostgres);
+    EXPECT_EQ(cn->Property("DBMS Name"), Variant("PostgreSQL"));
+    EXPECT_EQ(cn->Property("dbms version").ToString().substr(0, 2), "15");
+    EXPECT_EQ(cn->Property("Multiple Results"), Variant(1));
+    for (const auto& name : Connection::PropertyNames()) {
+        EXPECT_FALSE(cn->Property(name).IsEmpty()) << name;
+    }
+    EXPECT_NE(cn->Property("String Functions").ToLong() & SQL_FN_STR_SUBSTRING, 0);
+    EXPECT_EQ(Raised([&] { cn->Property("No Such"); }).Number(), kErrAdoNotFound);
+    cn->Close();
+    EXPECT_EQ(Raised([&] { cn->Execute("select 1"); }).Number(), kErrAdoConnectionUnusable);
+    EXPECT_EQ(Raised([&] { cn->Close(); }).Number(), kErrAdoClosed);
+}
+
+TEST_F(AdoDb, CommandTimeoutEndsALongStatement) {
+    auto cn = db_.Connect();
+    cn->CommandTimeout = 1;
+    Error e = Raised([&] { cn->ExecuteNative("select pg_sleep(5)"); });
+    EXPECT_NE(e.Number(), 0) << "a statement past its time-out fails";
+    cn->CommandTimeout = 0;
+    EXPECT_EQ(cn->ExecuteNative("select pg_sleep(1.2), 1 as a")->Value("a").ToLong(), 1)
+        << "0 means no limit";
+}
+
+TEST(AdoConnect, FailuresAreNumberedAndKeepThePasswordSecret) {
+    const std::string secret = "S3cr3t-Pw";
+    char dir[] = "/tmp/arp-nosrv.XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    struct Case {
+        std::string connect_string;
+        std::string expect_in_description;
+    };
+    const Case cases[] = {
+        {"Driver=PostgreSQL Unicode;Servername=" + std::string(dir) +
+             ";Port=5432;Database=x;Username=u;PWD=" + secret + ";",
+         "08001"},  // no server running there
+        {"Driver=No Such Driver;Servername=x;PWD=" + secret + ";", "No Such Driver"},
+        {"Driver={PostgreSQL Unicode};Servername=" + std::string(dir) +
+             ";Port=5432;Database=x;Username=u;Password={" + secret + "};",
+         "08001"},
+    };
+    for (const Case& c : cases) {
+        auto cn = NewConnection();
+        Error e = Raised([&] { cn->Open(c.connect_string); });
+        EXPECT_EQ(e.Number(), odbc::kErrConnectFailed) << c.connect_string;
+        EXPECT_TRUE(Contains(e.Description(), c.expect_in_description)) << e.Description();
+        EXPECT_FALSE(Contains(e.Description(), secret))
+            << "the password leaked: " << e.Description();
+        EXPECT_EQ(cn->State(), adStateClosed);
+        ASSERT_FALSE(cn->Errors().empty());
+        EXPECT_FALSE(Contains(cn->Errors().front().Description, secret));
+    }
+    auto cn = NewConnection();
+    Error e = Raised([&] {
+        cn->Open("Driver=PostgreSQL Unicode;Servername=" + std::string(dir) + ";Port=5432;", "user",
+                 secret);
+    });
+    EXPECT_EQ(e.Number(), odbc::kErrConnectFailed);
+    EXPECT_FALSE(Contains(e.Description(), secret)) << e.Description();
+    rmdir(dir);
+}
+
+TEST_F(AdoDb, RejectedStatementsNameTheServersMessage) {
+    auto cn = db_.Connect();
+    struct Case {
+        const char* sql;
+        const char* sqlstate;
+    };
+    const Case cases[] = {
+        {"selec 1", "42601"},
+        {"select * from no_such_table", "42P01"},
+        {"select 1/0", "22012"},
+        {"select 'abc'::int", "22P02"},
+    };
+    for (const Case& c : cases) {
+        try {
+            cn->ExecuteNative(c.sql);
+            ADD_FAILURE() << c.sql << " was accepted";
+        } catch (const odbc::DbError& e) {
+            EXPECT_EQ(e.Number(), odbc::kErrStatementFailed) << c.sql;
+            EXPECT_TRUE(Contains(e.Description(), c.sqlstate)) << c.sql << ": " << e.Description();
+            EXPECT_EQ(e.SqlState(), c.sqlstate);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace arp::ado
