@@ -81,7 +81,7 @@ TEST_F(AdoDb, ChineseTextRoundTripsThroughStatementsAndParameters) {
     cn->Execute("insert into names values ('a', '" + text + "')");
     auto cmd = NewCommand();
     cmd->ActiveConnection = cn;
-    cmd->CommandText = "select v, length(v) as n from names where k = ? and v = ?";
+    cmd->CommandText = "select v, len(v) as n from names where k = ? and v = ?";
     cmd->AppendParameter(cmd->CreateParameter("", adVarChar, adParamInput, 30, "a"));
     cmd->AppendParameter(cmd->CreateParameter("", adVarChar, adParamInput, 30, text));
     auto rs = cmd->Execute();
@@ -256,7 +256,7 @@ TEST_F(AdoDb, RecordsetOpenOnAConnectionFiltersAndClones) {
 
     auto empty = NewRecordset();
     auto cn2 = db_.Connect();
-    empty->Open("create temp table nothing (a int)", cn2);
+    empty->Open("create table #nothing (a int)", cn2);
     EXPECT_EQ(empty->State(), adStateClosed) << "no result with columns leaves it closed";
     EXPECT_EQ(Raised([&] { NewRecordset()->Open("select 1", nullptr); }).Number(),
               kErrAdoConnectionUnusable);
