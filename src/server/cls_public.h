@@ -49,6 +49,11 @@ class clsPublic : public Object {
     void InitDataSource(const std::string& sDsn);
     // The account column of the item-class table for a bill type, "" when it has none.
     static std::string GetAcctFieldName(int32_t ClassTypeID, int32_t ItemClassID);
+
+    // The local currency's decimals, 2 when the lookup fails; every settlement pass asks it,
+    // and its query and votes are the settlement's only contact with the database and the
+    // object context. The passes themselves are in src/billsvc/settlement.h.
+    int32_t GetLocalCurrencyScale(const std::string& sDsn);
 };
 
 }  // namespace arp
