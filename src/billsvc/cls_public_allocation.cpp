@@ -1,21 +1,23 @@
-// clsPublic: allocation of totals over rows.
+// clsPublic: allocation of totals over rows (billsvc/allocation).
+#include "billsvc/allocation.h"
 #include "server/cls_public.h"
-#include "server/not_implemented.h"
 
 namespace arp {
 
-bool clsPublic::GetSwitchData(ado::RecordsetPtr&, const VectorPtr&, std::string&,
-                              const DictionaryPtr&) {
-    server::RaiseNotImplemented("clsPublic", "GetSwitchData");
+bool clsPublic::GetSwitchData(ado::RecordsetPtr& rsEntry, const VectorPtr& vOption,
+                              std::string& strErrMsg, const DictionaryPtr& dFilter) {
+    return billsvc::GetSwitchData(rsEntry, vOption, strErrMsg, dFilter);
 }
 
-bool clsPublic::GetSwitchDataExt(const std::string&, ado::RecordsetPtr&, VectorPtr&,
-                                 const DictionaryPtr&, std::string&) {
-    server::RaiseNotImplemented("clsPublic", "GetSwitchDataExt");
+bool clsPublic::GetSwitchDataExt(const std::string& sDsn, ado::RecordsetPtr& rsEntry,
+                                 VectorPtr& vOption, const DictionaryPtr& dFilter,
+                                 std::string& strErrMsg) {
+    return billsvc::GetSwitchDataExt(sDsn, rsEntry, vOption, dFilter, strErrMsg);
 }
 
-bool clsPublic::GetSwitchVectData(VectorPtr&, const VectorPtr&, std::string&) {
-    server::RaiseNotImplemented("clsPublic", "GetSwitchVectData");
+bool clsPublic::GetSwitchVectData(VectorPtr& rsEntry, const VectorPtr& vOption,
+                                  std::string& strErrMsg) {
+    return billsvc::GetSwitchVectData(rsEntry, vOption, strErrMsg);
 }
 
 }  // namespace arp

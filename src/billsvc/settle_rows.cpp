@@ -141,7 +141,8 @@ bool SettleRows(ado::RecordsetPtr& rsA, ado::RecordsetPtr& rsB, VectorPtr& vChk,
                 const std::string& sFilterB, DictionaryPtr& dMirror,
                 const CurrencyScaleLookup& local_currency_scale, RunningBalances* balances) {
     // Without a Vector no match could be recorded; refuse before any row is touched.
-    if (!vChk) Raise(kErrObjectNotSet, "SettleRows", "Object variable not set (rsChkInfo)");
+    if (!vChk)
+        Raise(kErrObjectNotSet, "clsPublic", DefaultDescription(kErrObjectNotSet) + " (rsChkInfo)");
     if (!dFields || !rsA || !rsB) Raise(kErrObjectNotSet);
 
     const Measures m(*dFields);

@@ -23,6 +23,7 @@ ado::RecordsetPtr MakeBills(const std::vector<Bill>& bills, const std::string& w
     add("FContractNo", ado::adVarWChar);
     add("FOrderNo", ado::adVarWChar);
     add("FCustomer", ado::adVarWChar);
+    add("FDate", ado::adDate);
 
     std::vector<std::vector<Variant>> rows;
     for (const Bill& b : bills) {
@@ -46,8 +47,12 @@ ado::RecordsetPtr MakeBills(const std::vector<Bill>& bills, const std::string& w
                 v = b.currency;
             else if (n == "FTaxPrice" || n == "FPrice")
                 v = b.price;
+            else if (n == "FNowRemainAmtFor" && b.now_remain)
+                v = b.now_remain;
             else if (n == "FRemainAmountFor" || n == "FCheckAmountFor" || n == "FNowRemainAmtFor")
                 v = b.amount_for;
+            else if (n == "FDate")
+                v = b.date;
             else if (n == "FRemainAmount" || n == "FCheckAmount" || n == "FNowRemainAmt")
                 v = b.amount;
             else if (n == "FRemainQty" || n == "FCheckQty" || n == "FNowRemainQty")

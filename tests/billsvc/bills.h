@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ado/recordset.h"
+#include "platform/automation/date.h"
 #include "platform/automation/dictionary.h"
 #include "platform/automation/vector.h"
 
@@ -23,6 +24,8 @@ struct Bill {
     int32_t entry_id = 1;
     int32_t type = 1000000;
     int32_t remark = 0;
+    Date date = Date::FromYmd(2024, 3, 5);  // date column FDate
+    const char* now_remain = nullptr;  // a text stored as it is in FNowRemainAmtFor
 };
 
 // The columns a settlement reads, in a fixed order; `without` leaves one out.
