@@ -98,6 +98,7 @@ TEST(JsonForms, OutputTagsWhatJsonCannotSay) {
         {Variant(d), R"({"self":{"$object":"Dictionary"}})"},
     };
     for (const auto& c : cases) EXPECT_EQ(JsonFromVariant(c.in).dump(), c.json);
+    d->SetItem("self", Variant());  // break the cycle so that the dictionary is freed
 }
 
 TEST(JsonForms, RefusedArgumentsSayWhatIsWrong) {
