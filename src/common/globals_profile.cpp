@@ -6,6 +6,7 @@
 #include "platform/ado/command.h"
 #include "platform/ado/connection.h"
 #include "platform/automation/error.h"
+#include "platform/automation/utility_global.h"
 
 namespace arp::Globals {
 namespace {
@@ -60,7 +61,10 @@ Date GetICStartDate(const CDataSourcePtr& ds) {
         "SELECT FValue FROM t_systemprofile where FCategory='IC' and FKey='StartPeriod'");
     if (rs->EOF_()) return kNoStartDate;
     std::string period = rs->Value("FValue").ToString();
-    if (year.empty() || period.empty()) return kNoStartDate;
+    const UtilityGlobal& util = GetUtilityGlobal();
+    if (util.ValueOrDefault(Variant(year), Variant("")).ToString().empty() ||
+        util.ValueOrDefault(Variant(period), Variant("")).ToString().empty())
+        return kNoStartDate;
 
     rs = cn->Execute("SELECT FStartDate from t_perioddate\r\n    WHERE FYear=" +
                      IntegerText(year, "start year") +

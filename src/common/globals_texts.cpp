@@ -8,6 +8,7 @@
 #include "common/globals.h"
 #include "platform/automation/error.h"
 #include "platform/automation/factory.h"
+#include "platform/automation/utility_global.h"
 #include "platform/components/res_loader.h"
 
 namespace arp::Globals {
@@ -27,26 +28,6 @@ int32_t CutSpaces(std::string& text, bool leading) {
         text.erase(text.size() - n);
     }
     return static_cast<int32_t>(n);
-}
-
-// Each %n (n from 1) becomes the text of element n - 1; a placeholder without an element stays.
-std::string FillPlaceholders(const std::string& text, const std::vector<Variant>& args) {
-    std::string out;
-    for (size_t i = 0; i < text.size();) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
-            size_t j = i + 1;
-            size_t n = 0;
-            while (j < text.size() && text[j] >= '0' && text[j] <= '9' && n < 1000)
-                n = n * 10 + static_cast<size_t>(text[j++] - '0');
-            if (n >= 1 && n <= args.size()) {
-                out += args[n - 1].ToString();
-                i = j;
-                continue;
-            }
-        }
-        out += text[i++];
-    }
-    return out;
 }
 
 }  // namespace
@@ -78,8 +59,9 @@ std::string LoadResString(const std::string& text, const std::string& language) 
 std::string LoadResStringFmt(const std::string& text, const std::string& language,
                              VariantArray& arguments) {
     std::string translated = LoadResString(text, language);
-    std::vector<Variant> copy = arguments ? *arguments : std::vector<Variant>{};
-    return FillPlaceholders(translated, copy);
+    VariantArray copy =
+        std::make_shared<std::vector<Variant>>(arguments ? *arguments : std::vector<Variant>{});
+    return GetUtilityGlobal().FormatString(translated, copy);
 }
 
 std::string GetLangFieldName(const std::string& field, const std::string& language, bool chsSuffix,

@@ -52,7 +52,7 @@ Date GetPeriodEndDate(const CDataSourcePtr& ds, bool receivable, int32_t year, i
 
 void DropTable(const ado::ConnectionPtr& connection, const std::string& table) {
     try {
-        connection->Execute("drop Table " + table);
+        if (connection) connection->Execute("drop Table " + table);
     } catch (...) {
     }
     Err().Clear();

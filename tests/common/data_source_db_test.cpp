@@ -11,7 +11,7 @@ namespace arp {
 namespace {
 
 class DataSourceDb : public testing::DbTest {
-protected:
+  protected:
     CDataSourcePtr Ds(const std::string& props) {
         auto ds = std::make_shared<CDataSource>();
         ds->ParseObject = std::make_shared<CParse>();
@@ -28,7 +28,8 @@ protected:
 
 TEST_F(DataSourceDb, ConnectionKindsSetTheirIsolation) {
     // A database whose default is neither level shows that each kind sets its own.
-    db_.Exec("alter database " + db_.Name() + " set default_transaction_isolation = 'serializable'");
+    db_.Exec("alter database " + db_.Name() +
+             " set default_transaction_isolation = 'serializable'");
     auto ds = Ds(db_.PropsString());
 
     auto committed = ds->Connection();

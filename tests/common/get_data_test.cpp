@@ -16,7 +16,7 @@ namespace arp {
 namespace {
 
 class GetDataDb : public testing::DbTest {
-protected:
+  protected:
     void SetUp() override {
         db_.Exec(
             "insert into t_Currency (FCurrencyID, FNumber, FName, FScale) values "
@@ -75,7 +75,9 @@ TEST_F(GetDataDb, FailuresReachTheCallerAfterTheVote) {
             pub.GetData(c.dsn, c.sql);
             ADD_FAILURE() << c.name << ": must raise";
         } catch (const Error& e) {
-            if (c.error) EXPECT_EQ(e.Number(), c.error) << c.name;
+            if (c.error) {
+                EXPECT_EQ(e.Number(), c.error) << c.name;
+            }
         }
         EXPECT_EQ(activity.Context().VoteNames(), std::vector<std::string>{"SetComplete"})
             << c.name << ": the vote is cast before the work and not withdrawn";

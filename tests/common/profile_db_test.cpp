@@ -16,7 +16,7 @@ namespace arp {
 namespace {
 
 class ProfileDb : public testing::DbTest {
-protected:
+  protected:
     CDataSourcePtr Ds(std::string_view sub_id = "AR") {
         auto ds = std::make_shared<CDataSource>();
         ds->ParseObject = std::make_shared<CParse>();
@@ -61,12 +61,15 @@ TEST_F(ProfileDb, SystemProfileRowsDefaultsAndNulls) {
         {"FCheckAccount", "arp", std::nullopt, Variant("from t_SystemProfile"),
          "category arp reads t_SystemProfile"},
         {"CurrentYear", "GL", std::nullopt, Variant("2009"), "other categories"},
-        {"FNullOne", "ARP", Variant("1"), Variant::Null(), "a stored NULL is Null, not the default"},
+        {"FNullOne", "ARP", Variant("1"), Variant::Null(),
+         "a stored NULL is Null, not the default"},
     };
     for (const auto& c : cases) {
         Variant got = Globals::GetSystemProfile(ds, c.key, c.category, c.default_value);
         EXPECT_EQ(got.IsNull(), c.expected.IsNull()) << c.why;
-        if (!c.expected.IsNull()) EXPECT_EQ(got.ToString(), c.expected.ToString()) << c.why;
+        if (!c.expected.IsNull()) {
+            EXPECT_EQ(got.ToString(), c.expected.ToString()) << c.why;
+        }
     }
 }
 
@@ -87,8 +90,9 @@ TEST_F(ProfileDb, PeriodsPerYear) {
     EXPECT_EQ(Globals::GetPeriodsPerYear(ds), 12) << "an empty calendar";
     Calendar(2008, 4);
     EXPECT_EQ(Globals::GetPeriodsPerYear(ds), 12) << "at least 12";
-    db_.Exec("insert into t_PeriodDate (FYear, FPeriod, FStartDate, FEndDate) values "
-             "(2009, 13, '2009-12-20', '2009-12-31')");
+    db_.Exec(
+        "insert into t_PeriodDate (FYear, FPeriod, FStartDate, FEndDate) values "
+        "(2009, 13, '2009-12-20', '2009-12-31')");
     EXPECT_EQ(Globals::GetPeriodsPerYear(ds), 13) << "a thirteenth period";
 }
 
@@ -98,9 +102,11 @@ TEST_F(ProfileDb, InventoryStartDate) {
     const Date none = Date::FromYmd(1900, 1, 1);
     EXPECT_EQ(Globals::GetICStartDate(ds), none) << "no settings";
 
-    db_.Exec("insert into t_SystemProfile (FCategory, FKey, FValue) values ('IC', 'startyear', '')");
+    db_.Exec(
+        "insert into t_SystemProfile (FCategory, FKey, FValue) values ('IC', 'startyear', '')");
     EXPECT_EQ(Globals::GetICStartDate(ds), none) << "no start period row";
-    db_.Exec("insert into t_SystemProfile (FCategory, FKey, FValue) values ('IC', 'StartPeriod', '4')");
+    db_.Exec(
+        "insert into t_SystemProfile (FCategory, FKey, FValue) values ('IC', 'StartPeriod', '4')");
     EXPECT_EQ(Globals::GetICStartDate(ds), none) << "start year present but empty";
 
     db_.Exec("update t_SystemProfile set FValue = '2008' where FKey = 'startyear'");

@@ -13,7 +13,7 @@ namespace arp {
 namespace {
 
 class RightsDb : public testing::DbTest {
-protected:
+  protected:
     void SetUp() override {
         db_.Exec(
             "insert into t_Item (FItemID, FItemClassID, FNumber, FName, FDetail) values "
@@ -27,7 +27,8 @@ protected:
     CDataSourcePtr Ds(int user) {
         auto ds = std::make_shared<CDataSource>();
         ds->ParseObject = std::make_shared<CParse>();
-        ds->ParseObject->ParseString(db_.PropsString("AR", "chs", "UserID=" + std::to_string(user)));
+        ds->ParseObject->ParseString(
+            db_.PropsString("AR", "chs", "UserID=" + std::to_string(user)));
         return ds;
     }
     // The item ids the derived table of GetItemAccessSQL lets through, as "10,30".
@@ -38,7 +39,8 @@ protected:
                               : "select x.FItemID from " + derived + " x order by x.FItemID";
         auto rs = db_.Connect()->Execute(sql);
         std::string ids;
-        for (; !rs->EOF_(); rs->MoveNext()) ids += (ids.empty() ? "" : ",") + rs->Value(0).ToString();
+        for (; !rs->EOF_(); rs->MoveNext())
+            ids += (ids.empty() ? "" : ",") + rs->Value(0).ToString();
         return ids;
     }
     ActivityScope activity;
@@ -94,7 +96,8 @@ TEST_F(RightsDb, AccessDictFragmentsOnACallersQuery) {
         sql += "\r\norder by v1.FID";
         auto rs = cn->Execute(sql);
         std::string ids;
-        for (; !rs->EOF_(); rs->MoveNext()) ids += (ids.empty() ? "" : ",") + rs->Value(0).ToString();
+        for (; !rs->EOF_(); rs->MoveNext())
+            ids += (ids.empty() ? "" : ",") + rs->Value(0).ToString();
         EXPECT_EQ(ids, c.visible) << "user " << c.user
                                   << ": rows without a customer stay, others need a grant";
     }

@@ -15,8 +15,8 @@ Variant TableDataAccess::IsUsed(const std::string& props_string, const Variant& 
     return Variant(used);
 }
 
-Variant TableDataAccess::GetRowAccessInfo2(const std::string& props_string,
-                                           const Variant& user_id, const VectorPtr& table_list) {
+Variant TableDataAccess::GetRowAccessInfo2(const std::string& props_string, const Variant& user_id,
+                                           const VectorPtr& table_list) {
     int32_t user = user_id.ToLong();
     auto listed = NewDictionary();
     for (int32_t i = 1; table_list && i <= table_list->Count(); ++i) {
@@ -25,8 +25,8 @@ Variant TableDataAccess::GetRowAccessInfo2(const std::string& props_string,
     }
     auto info = NewDictionary();
     auto cn = OpenDatabaseOf(props_string);
-    auto rs = cn->Execute("select FTableName from t_AccessTable where FUserID = " +
-                          std::to_string(user));
+    auto rs =
+        cn->Execute("select FTableName from t_AccessTable where FUserID = " + std::to_string(user));
     for (; !rs->EOF_(); rs->MoveNext()) {
         std::string table = rs->Value("FTableName").ToString();
         if (listed->Lookup(table)) info->SetItem(listed->Item(table).ToString(), true);
