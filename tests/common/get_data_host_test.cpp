@@ -1,0 +1,120 @@
+// GetData through the host, as an outside caller runs it: arpcheck call ... --json.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "support/test_db.h"
+
+extern char** environ;
+
+namespace arp {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+struct Outcome {
+    int status = -1;
+    Json out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class GetDataHost : public testing::DbTest {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/arp-getdata-host-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        db_.Exec(
+            "insert into t_Currency (FCurrencyID, FNumber, FName, FScale) values "
+            "(1, 'RMB', '人民币', 2), (2, 'USD', 'US dollar', 3)");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // arpcheck call nuvArpAmountCheck.clsPublic GetData <dsn> <sql> --json
+    Outcome Call(const std::string& dsn, const std::string& sql,
+                 const std::string& progid = "nuvArpAmountCheck.clsPublic") {
+        std::vector<std::string> args = {ARPCHECK_PATH, "call", progid, "GetData",
+                                         Json(dsn).dump(), Json(sql).dump(), "--json"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string out = (dir_ / "out").string(), err = (dir_ / "err").string();
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid;
+        Outcome o;
+        int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << argv[0];
+            return o;
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        o.err = ReadAll(err);
+        std::string text = ReadAll(out);
+        o.out = Json::parse(text, nullptr, false);
+        EXPECT_FALSE(o.out.is_discarded()) << "stdout is no JSON: " << text << "\n" << o.err;
+        return o;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(GetDataHost, GoodQueryReturnsTheRows) {
+    for (const char* progid : {"nuvArpAmountCheck.clsPublic", "nuvArpAmountCheck.clsInitBalCheck"}) {
+        Outcome o = Call(db_.PropsString(),
+                         "select FCurrencyID, FName, FScale from t_Currency order by FCurrencyID",
+                         progid);
+        ASSERT_EQ(o.status, 0) << progid << ": " << o.out.dump() << o.err;
+        const Json& rs = o.out["result"]["$recordset"];
+        ASSERT_EQ(rs["rows"].size(), 2u) << o.out.dump();
+        ASSERT_EQ(rs["fields"].size(), 3u);
+        EXPECT_EQ(rs["rows"][0][1], "人民币");
+        EXPECT_EQ(rs["rows"][1][1], "US dollar");
+        EXPECT_EQ(o.out["votes"], Json::array({"SetComplete"})) << "the vote of the plain query";
+    }
+}
+
+TEST_F(GetDataHost, FailuresComeBackWithTheirNumber) {
+    struct {
+        const char* name;
+        std::string dsn;
+        std::string sql;
+        int number;  // 0: any number
+    } cases[] = {
+        {"rejected query", db_.PropsString(), "select nosuchcolumn from t_Currency", 0},
+        {"key given twice", db_.PropsString() + ";LANGUAGE=en", "select 1 as a", 457},
+        {"no ConnectString", "SubID=AR;LANGUAGE=chs", "select 1 as a", 5},
+    };
+    for (const auto& c : cases) {
+        Outcome o = Call(c.dsn, c.sql);
+        EXPECT_EQ(o.status, 3) << c.name << ": " << o.out.dump() << o.err;
+        ASSERT_TRUE(o.out.contains("error")) << c.name << ": " << o.out.dump();
+        if (c.number) {
+            EXPECT_EQ(o.out["error"]["number"], c.number) << c.name;
+        } else {
+            EXPECT_NE(o.out["error"]["number"], 0) << c.name;
+        }
+        EXPECT_EQ(o.out.dump().find(db_.ConnectString()), std::string::npos)
+            << c.name << ": the connection string must not be shown";
+    }
+}
+
+}  // namespace
+}  // namespace arp
