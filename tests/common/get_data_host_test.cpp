@@ -31,21 +31,21 @@ std::string ReadAll(const fs::path& path) {
 }
 
 class GetDataHost : public testing::DbTest {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/arp-getdata-host-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
         db_.Exec(
-            "insert into t_Currency (FCurrencyID, FNumber, FName, FScale) values "
-            "(1, 'RMB', '人民币', 2), (2, 'USD', 'US dollar', 3)");
+            "create table fx_currency (FCurrencyID int, FName varchar(40), FScale int);"
+            "insert into fx_currency values (1, '人民币', 2), (2, 'US dollar', 3)");
     }
     void TearDown() override { fs::remove_all(dir_); }
 
     // arpcheck call nuvArpAmountCheck.clsPublic GetData <dsn> <sql> --json
     Outcome Call(const std::string& dsn, const std::string& sql,
                  const std::string& progid = "nuvArpAmountCheck.clsPublic") {
-        std::vector<std::string> args = {ARPCHECK_PATH, "call", progid, "GetData",
+        std::vector<std::string> args = {ARPCHECK_PATH,    "call",           progid,  "GetData",
                                          Json(dsn).dump(), Json(sql).dump(), "--json"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -77,10 +77,11 @@ protected:
 };
 
 TEST_F(GetDataHost, GoodQueryReturnsTheRows) {
-    for (const char* progid : {"nuvArpAmountCheck.clsPublic", "nuvArpAmountCheck.clsInitBalCheck"}) {
-        Outcome o = Call(db_.PropsString(),
-                         "select FCurrencyID, FName, FScale from t_Currency order by FCurrencyID",
-                         progid);
+    for (const char* progid :
+         {"nuvArpAmountCheck.clsPublic", "nuvArpAmountCheck.clsInitBalCheck"}) {
+        Outcome o =
+            Call(db_.PropsString(),
+                 "select FCurrencyID, FName, FScale from fx_currency order by FCurrencyID", progid);
         ASSERT_EQ(o.status, 0) << progid << ": " << o.out.dump() << o.err;
         const Json& rs = o.out["result"]["$recordset"];
         ASSERT_EQ(rs["rows"].size(), 2u) << o.out.dump();
@@ -98,7 +99,7 @@ TEST_F(GetDataHost, FailuresComeBackWithTheirNumber) {
         std::string sql;
         int number;  // 0: any number
     } cases[] = {
-        {"rejected query", db_.PropsString(), "select nosuchcolumn from t_Currency", 0},
+        {"rejected query", db_.PropsString(), "select nosuchcolumn from fx_currency", 0},
         {"key given twice", db_.PropsString() + ";LANGUAGE=en", "select 1 as a", 457},
         {"no ConnectString", "SubID=AR;LANGUAGE=chs", "select 1 as a", 5},
     };

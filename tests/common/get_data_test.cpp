@@ -1,4 +1,5 @@
-// The plain query of both classes, and DropTable, against the real database.
+// The plain query of both classes, and DropTable, against the real database. The query is
+// SQL by contract, so a table of the test's own serves as well as a product table.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -19,8 +20,8 @@ class GetDataDb : public testing::DbTest {
   protected:
     void SetUp() override {
         db_.Exec(
-            "insert into t_Currency (FCurrencyID, FNumber, FName, FScale) values "
-            "(1, 'RMB', '人民币', 2), (2, 'USD', 'US dollar', 2)");
+            "create table fx_currency (FCurrencyID int, FName varchar(40), FScale int);"
+            "insert into fx_currency values (1, '人民币', 2), (2, 'US dollar', 3)");
     }
     ActivityScope activity;
 };
@@ -32,7 +33,7 @@ ado::RecordsetPtr Query(Cls& obj, const std::string& dsn, const std::string& sql
 }
 
 TEST_F(GetDataDb, BothClassesReturnTheSameDisconnectedRows) {
-    const std::string sql = "select FCurrencyID, FName from t_Currency order by FCurrencyID";
+    const std::string sql = "select FCurrencyID, FName from fx_currency order by FCurrencyID";
     clsPublic pub;
     clsInitBalCheck bal;
     for (auto rs : {Query(pub, db_.PropsString(), sql), Query(bal, db_.PropsString(), sql)}) {
@@ -50,7 +51,7 @@ TEST_F(GetDataDb, BothClassesReturnTheSameDisconnectedRows) {
 
 TEST_F(GetDataDb, NoRowsGiveAnEmptyRecordset) {
     clsPublic pub;
-    auto rs = pub.GetData(db_.PropsString(), "select FName from t_Currency where FCurrencyID = 9");
+    auto rs = pub.GetData(db_.PropsString(), "select FName from fx_currency where FCurrencyID = 9");
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->RecordCount(), 0);
     EXPECT_TRUE(rs->EOF_());
@@ -64,7 +65,7 @@ TEST_F(GetDataDb, FailuresReachTheCallerAfterTheVote) {
         std::string sql;
         int32_t error;  // 0: any error
     } cases[] = {
-        {"rejected query", db_.PropsString(), "select nosuchcolumn from t_Currency", 0},
+        {"rejected query", db_.PropsString(), "select nosuchcolumn from fx_currency", 0},
         {"key given twice", db_.PropsString() + ";subid=AP", "select 1 as a", kErrDuplicateKey},
         {"no ConnectString", "SubID=AR;LANGUAGE=chs", "select 1 as a", kErrInvalidCall},
     };

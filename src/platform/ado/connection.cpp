@@ -160,6 +160,11 @@ RecordsetPtr Connection::Execute(std::string_view text) {
         RecordError(e);
         throw;
     }
+    // A batch of session settings only (SET NOCOUNT ON) has nothing for the server to run.
+    if (server_text.empty()) {
+        errors_.clear();
+        return NewRecordset();
+    }
     RecordsetPtr rs = Run(statement, server_text, CommandTimeout);
     if (!rs) return NewRecordset();  // closed: the batch gave no rows
     rs->SetActiveConnection(std::static_pointer_cast<Connection>(weak_from_this().lock()));
