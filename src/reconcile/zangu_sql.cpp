@@ -3,11 +3,6 @@
 // the module side of the reconciliation rows.
 #include "reconcile/zangu_sql.h"
 
-#include <cctype>
-#include <charconv>
-#include <cmath>
-#include <limits>
-
 namespace arp::zangu {
 
 namespace {
@@ -289,28 +284,6 @@ void AddVoucherForm(Lines& l, const Shared& s) {
     l.Add(s.PeriodGrouping());
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-int32_t ParseInteger(std::string_view text) {
-    std::string_view t = Trim(text);
-    const bool negative = !t.empty() && t.front() == '-';
-    if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
-    if (t.empty()) Raise(kErrTypeMismatch);
-    for (char c : t)
-        if (!std::isdigit(static_cast<unsigned char>(c))) Raise(kErrTypeMismatch);
-    uint64_t magnitude = 0;
-    auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), magnitude);
-    const uint64_t limit = negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1;
-    if (ec == std::errc::result_out_of_range || magnitude > limit) Raise(kErrOverflow);
-    if (ec != std::errc() || ptr != t.data() + t.size()) Raise(kErrTypeMismatch);
-    return negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude))
-                    : static_cast<int32_t>(magnitude);
-}
-
 }  // namespace
 
 std::string BillRowsSql(int32_t bill_kind) {
@@ -436,47 +409,6 @@ std::string UpdateSql(const UpdateInput& in, std::string_view begin_select,
                        "u1.FAccountID",
           contact, ")");
     return l.Take();
-}
-
-int32_t IntegerValue(const Variant& v) {
-    switch (v.Type()) {
-        case VarType::Integer:
-        case VarType::Long:
-            return v.ToLong();
-        case VarType::Double:
-        case VarType::Decimal: {
-            const double d = v.ToDouble();
-            if (d != std::floor(d)) Raise(kErrTypeMismatch);
-            return v.ToLong();  // raises overflow outside 32 bits
-        }
-        case VarType::String:
-            return ParseInteger(v.GetString());
-        case VarType::Empty:
-            return 0;  // an absent option converts as the platform converts Empty
-        case VarType::Null:
-            Raise(kErrInvalidNull);
-        default:
-            Raise(kErrTypeMismatch);
-    }
-}
-
-std::string IntegerText(const Variant& v) { return std::to_string(IntegerValue(v)); }
-
-std::string IntegerListText(const Variant& v) {
-    if (!v.IsString()) return IntegerText(v);
-    const std::string& text = v.GetString();
-    std::string out;
-    size_t start = 0;
-    while (true) {
-        const size_t comma = text.find(',', start);
-        const std::string_view entry = std::string_view(text).substr(
-            start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (!out.empty()) out += ',';
-        out += std::to_string(ParseInteger(entry));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return out;
 }
 
 }  // namespace arp::zangu

@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/automation/variant.h"
-
 namespace arp::zangu {
 
 inline constexpr std::string_view kCrLf = "\r\n";
@@ -55,12 +53,5 @@ struct UpdateInput {
 };
 std::string UpdateSql(const UpdateInput& in, std::string_view begin_select,
                       std::string_view period_select);
-
-// Ids and numbers go into the statements as decimal integers only; anything else (a fraction,
-// a word, an empty entry) raises error 13 so that no caller text ever reaches the SQL. An absent
-// option (Empty) counts as 0, as the platform converts it.
-std::string IntegerText(const Variant& v);
-int32_t IntegerValue(const Variant& v);
-std::string IntegerListText(const Variant& v);
 
 }  // namespace arp::zangu

@@ -264,33 +264,5 @@ TEST(ZanGuUpdate, BeforePeriodJoinsOnAccountOrOnTheTotalRow) {
     EXPECT_EQ(closing.rfind("\r\n-- 委外暂估更新应收应付期初余额\r\n", 0), 0u);
 }
 
-TEST(ZanGuIds, OnlyDecimalIntegersReachTheText) {
-    EXPECT_EQ(IntegerText(Variant(int32_t{8})), "8");
-    EXPECT_EQ(IntegerText(Variant(" 8 ")), "8");
-    EXPECT_EQ(IntegerText(Variant(8.0)), "8");
-    EXPECT_EQ(IntegerText(Variant()), "0") << "an absent option converts like Empty";
-    EXPECT_EQ(IntegerListText(Variant("50, 51,-3")), "50,51,-3");
-    EXPECT_EQ(IntegerListText(Variant(int32_t{50})), "50");
-    struct Bad {
-        Variant v;
-        int32_t error;
-    };
-    for (const Bad& b :
-         {Bad{Variant("8 or 1=1"), kErrTypeMismatch}, Bad{Variant("1.5"), kErrTypeMismatch},
-          Bad{Variant(2.5), kErrTypeMismatch}, Bad{Variant(""), kErrTypeMismatch},
-          Bad{Variant(true), kErrTypeMismatch}, Bad{Variant::Null(), kErrInvalidNull},
-          Bad{Variant("99999999999"), kErrOverflow}}) {
-        try {
-            IntegerText(b.v);
-            ADD_FAILURE() << "accepted " << b.v.ToString();
-        } catch (const Error& e) {
-            EXPECT_EQ(e.Number(), b.error) << "for " << (b.v.IsNull() ? "Null" : b.v.ToString());
-        }
-    }
-    for (const char* list : {"50,", "50,,51", "50;51", "50) or (1=1", "50,51 --"}) {
-        EXPECT_THROW(IntegerListText(Variant(list)), Error) << list;
-    }
-}
-
 }  // namespace
 }  // namespace arp::zangu
