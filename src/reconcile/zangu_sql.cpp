@@ -3,25 +3,27 @@
 // the module side of the reconciliation rows.
 #include "reconcile/zangu_sql.h"
 
+#include "platform/automation/string_utility.h"
+
 namespace arp::zangu {
 
 namespace {
 
-// One statement text, one line at a time: every line starts with a line break.
+// One statement text, one line at a time: every line starts with a line break. A new string
+// builder per text, one append per piece, so that long SELECTs are not copied over and over.
 class Lines {
   public:
-    Lines() { text_.reserve(8192); }
     template <class... Parts>
     void Add(const Parts&... parts) {
-        text_ += kCrLf;
-        (text_.append(std::string_view(parts)), ...);
+        builder_->Append(kCrLf);
+        (builder_->Append(std::string_view(parts)), ...);
     }
     // A piece that continues the current line.
-    void Append(std::string_view s) { text_ += s; }
-    std::string Take() { return std::move(text_); }
+    void Append(std::string_view s) { builder_->Append(s); }
+    std::string Take() { return builder_->ToString(); }
 
   private:
-    std::string text_;
+    StringBuilderPtr builder_ = NewStringBuilder();
 };
 
 // The stock-bill half of the bill rows; `where` is the line that picks the transaction type.
