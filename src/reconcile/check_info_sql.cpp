@@ -1,24 +1,9 @@
 #include "reconcile/check_info_sql.h"
 
+#include "platform/automation/string_utility.h"
 #include "reconcile/sql_text.h"
 
 namespace arp::reconcile {
-namespace {
-
-// Appends pieces and joins them with nothing in between, as the string builder does.
-class Builder {
-  public:
-    Builder& Append(std::string_view piece) {
-        text_ += piece;
-        return *this;
-    }
-    const std::string& ToString() const { return text_; }
-
-  private:
-    std::string text_;
-};
-
-}  // namespace
 
 std::string PreNeedVoucherSql(bool is_ar) {
     return std::string("select 1 from t_rp_Systemprofile where FKey='F") + (is_ar ? "AR" : "AP") +
@@ -26,7 +11,17 @@ std::string PreNeedVoucherSql(bool is_ar) {
 }
 
 std::string CheckInfoIntoSql(bool is_ar) {
-    ScriptText sql;
+    // Pieces after the first begin on a new line.
+    StringBuilderPtr builder = NewStringBuilder();
+    struct Lines {
+        StringBuilderPtr b;
+        bool first = true;
+        void Line(std::string_view piece) {
+            if (!first) b->Append(kCrLf);
+            first = false;
+            b->Append(piece);
+        }
+    } sql{builder};
     sql.Line(
         "SELECT b.FCheckDate AS FDate, b.FCheckDate AS FFincDate, b.FExplanation AS "
         "FBillTypeName,");
@@ -87,7 +82,7 @@ std::string CheckInfoIntoSql(bool is_ar) {
     sql.Line(
         "LEFT JOIN t_PeriodDate t4 ON b.FCheckDate>=t4.FStartDate AND b.FCheckDate<=t4.FEndDate");
     sql.Line(std::string(" WHERE b.FCheckType = 1 AND B.FRP=") + (is_ar ? "1" : "0"));
-    return sql.Str();
+    return builder->ToString();
 }
 
 std::string CheckInfoSelectSql(const Dictionary& f, std::string_view alias, bool is_ar, bool adjust,
@@ -117,43 +112,45 @@ std::string CheckInfoSelectSql(const Dictionary& f, std::string_view alias, bool
     const std::string from = "\r\n FROM #tempCheckInfo " + k + "\r\n LEFT JOIN t_Account t2 on " +
                              k + ".FAccountID=t2.FAccountID";
 
-    Builder sql;
-    sql.Append("SELECT " + y + " FYear," + p + " FPeriod ,")
-        .Append(contact)
-        .Append(" as FItemClassID,t2.FAccountID,")
-        .Append(currency_col)
-        .Append("SUM(FEndBalanceFor) fbegamountfor , SUM(FEndBalance) fbegamount,")
-        .Append(" 0 fdebitfor , 0 fdebit , 0 FCreditFor , 0 FCredit ,")
-        .Append(" SUM(FEndBalanceFor) FAmountFor , SUM(FEndBalance) FAmount")
-        .Append(from)
-        .Append("\r\n WHERE " + k + ".FYear*" + std::to_string(periods_per_year) + "+" + k +
-                ".FPeriod < " + std::to_string(index))
-        .Append(common)
-        .Append("\r\n Group By " + k + ".FYear, " + k + ".FPeriod, " + k +
-                ".FCustomer, t2.FAccountID")
-        .Append(adjust ? ", " + k + ".FCurrencyID" : "");
-    sql.Append("\r\n Union All");
-    sql.Append("\r\nSELECT " + k + ".FYear," + k + ".FPeriod ,")
-        .Append(contact)
-        .Append(" as FItemClassID,t2.FAccountID,")
-        .Append(currency_col)
-        .Append("0 fbegamountfor , 0 fbegamount,");
-    if (arp)
-        sql.Append(" SUM(FRpAmountFor) fdebitfor , SUM(FRpAmount) fdebit ,")
-            .Append(" SUM(FMustRpAmountFor) FCreditFor , SUM(FMustRpAmount) FCredit  ,");
-    else
-        sql.Append(" SUM(FMustRpAmountFor) fdebitfor , SUM(FMustRpAmount) fdebit ,")
-            .Append(" SUM(FRpAmountFor) FCreditFor , SUM(FRpAmount) FCredit  ,");
-    sql.Append(" SUM(FEndBalanceFor) FAmountFor , SUM(FEndBalance) FAmount")
-        .Append(from)
-        .Append("\r\n WHERE " + k + ".FYear = " + y + " and " + k + ".FPeriod = " + p)
-        .Append(common)
-        .Append("\r\n And " + k + ".Frp=" + side)
-        .Append(" and " + k + ".ItemClassID=" + item_class)
-        .Append("\r\n Group By " + k + ".FYear, " + k + ".FPeriod, " + k +
-                ".FCustomer, t2.FAccountID, t2.FDC")
-        .Append(adjust ? ", " + k + ".FCurrencyID" : "");
-    return sql.ToString();
+    StringBuilderPtr sql = NewStringBuilder();
+    auto append = [&](std::string_view piece) { sql->Append(piece); };
+    append("SELECT " + y + " FYear," + p + " FPeriod ,");
+    append(contact);
+    append(" as FItemClassID,t2.FAccountID,");
+    append(currency_col);
+    append("SUM(FEndBalanceFor) fbegamountfor , SUM(FEndBalance) fbegamount,");
+    append(" 0 fdebitfor , 0 fdebit , 0 FCreditFor , 0 FCredit ,");
+    append(" SUM(FEndBalanceFor) FAmountFor , SUM(FEndBalance) FAmount");
+    append(from);
+    append("\r\n WHERE " + k + ".FYear*" + std::to_string(periods_per_year) + "+" + k +
+           ".FPeriod < " + std::to_string(index));
+    append(common);
+    append("\r\n Group By " + k + ".FYear, " + k + ".FPeriod, " + k + ".FCustomer, t2.FAccountID");
+    append(adjust ? ", " + k + ".FCurrencyID" : "");
+    append("\r\n Union All");
+    append("\r\nSELECT " + k + ".FYear," + k + ".FPeriod ,");
+    append(contact);
+    append(" as FItemClassID,t2.FAccountID,");
+    append(currency_col);
+    append("0 fbegamountfor , 0 fbegamount,");
+    // The receivable side's receipts are ledger debits of the period, the payable side's bills.
+    if (arp) {
+        append(" SUM(FRpAmountFor) fdebitfor , SUM(FRpAmount) fdebit ,");
+        append(" SUM(FMustRpAmountFor) FCreditFor , SUM(FMustRpAmount) FCredit  ,");
+    } else {
+        append(" SUM(FMustRpAmountFor) fdebitfor , SUM(FMustRpAmount) fdebit ,");
+        append(" SUM(FRpAmountFor) FCreditFor , SUM(FRpAmount) FCredit  ,");
+    }
+    append(" SUM(FEndBalanceFor) FAmountFor , SUM(FEndBalance) FAmount");
+    append(from);
+    append("\r\n WHERE " + k + ".FYear = " + y + " and " + k + ".FPeriod = " + p);
+    append(common);
+    append("\r\n And " + k + ".Frp=" + side);
+    append(" and " + k + ".ItemClassID=" + item_class);
+    append("\r\n Group By " + k + ".FYear, " + k + ".FPeriod, " + k +
+           ".FCustomer, t2.FAccountID, t2.FDC");
+    append(adjust ? ", " + k + ".FCurrencyID" : "");
+    return sql->ToString();
 }
 
 }  // namespace arp::reconcile
