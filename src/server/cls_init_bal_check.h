@@ -58,6 +58,23 @@ class clsInitBalCheck : public Object {
     Variant GetZanGuBillSql(DictionaryPtr& dFilter, int32_t& lBillKind);
     // The SELECT of the provisional amounts of kind 1 or 2, before the period (bBegin) or in it.
     std::string GetZanGuAmtSql(DictionaryPtr& dFilter, int32_t lKind, bool bBegin);
+
+    // --- balance reconciliation (src/reconcile/) ----------------------------------------------
+    // CREATE text of the closing reconciliation's work tables.
+    std::string GetAmtTempTableSql(bool bShowDetail);
+    // Copies the side's settlement entries into #tempCheckInfo on cn and writes the SELECT over
+    // them as "strCheckInfoSQL" ("" when the setting switches them off).
+    bool BuildCheckInfoSql(const ado::ConnectionPtr& cn, DictionaryPtr& dFilter, bool bIsAR,
+                           const std::string& sAlias, bool bChkForAdjust);
+    // The module-side and the ledger-side amount scripts.
+    std::string GetInitArpAmtSql(DictionaryPtr& dFilter);
+    std::string GetInitGlAmtSql(DictionaryPtr& dFilter);
+    // Rights dictionaries {NeedAccess, From, Where} for the scripts' source tables; they raise
+    // when the rights cannot be determined.
+    DictionaryPtr GetZanGuAccessDict();
+    DictionaryPtr GetBegDataAccessDict();
+    DictionaryPtr GetContactBalAccessDict();
+    bool GetAccessDictByFilter(DictionaryPtr& dFilter, DictionaryPtr& dAccess, bool bSqlForm);
     // The update script that adds the provisional amounts of kind 1 or 2 to the work table.
     std::string GetZanGuUpdateSql(DictionaryPtr dFilter, int32_t lKind);
 };
