@@ -2,7 +2,8 @@
 // fresh object context and invokes the method by name through its dispatch table. Each ARG is one
 // JSON value (see json_variant.h); omitted trailing optional arguments take their defaults.
 //
-// Output: the result, every argument after the call (by-reference ones as the method left them)
+// Output: the result, every argument after the call (by-reference ones as the method left them,
+// omitted optional ones with the defaults they took)
 // and the votes of the activity — a readable listing, or with --json one object
 // {"result": V, "args": [V, ...], "votes": [...]}. A raised error prints
 // {"error": {"number": N, "source": .., "description": ..}} and exits 3. Bad usage (malformed

@@ -148,6 +148,19 @@ TEST(Dispatch, MissingArgumentErrorNamesTheParameter) {
     }
 }
 
+TEST(Dispatch, ConversionErrorNamesTheArgument) {
+    Sample s;
+    std::vector<Variant> a{Variant(""), Variant::Nothing(), Variant("abc")};
+    try {
+        Invoke(s, "Touch", a);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number(), kErrTypeMismatch);
+        EXPECT_NE(e.Description().find("argument 3 `a` of Touch"), std::string::npos)
+            << e.Description();
+    }
+}
+
 TEST(Dispatch, TableThatDisagreesWithTheMemberIsRefused) {
     using T = DispType;
     EXPECT_THROW(BindMethod<&Sample::Echo>("Echo", 1, {ByRef("s", T::String)}, T::String),

@@ -103,7 +103,15 @@ Variant Invoke(Object& object, const MethodInfo& method, std::vector<Variant>& a
                   std::to_string(given) + " given)");
     for (size_t i = given; i < method.params.size(); ++i)
         args.push_back(method.params[i].default_value);
-    return method.invoke(object, args);
+    try {
+        return method.invoke(object, args);
+    } catch (const dispatch_detail::ArgumentError& e) {
+        const size_t i = e.Index();
+        const std::string name = i < method.params.size() ? method.params[i].name : "?";
+        throw Error(e.Number(), e.Source().empty() ? method.name : e.Source(),
+                    e.Description() + " (argument " + std::to_string(i + 1) + " `" + name +
+                        "` of " + method.name + ")");
+    }
 }
 
 Variant Invoke(Object& object, std::string_view method, std::vector<Variant>& args) {

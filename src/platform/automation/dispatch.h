@@ -104,7 +104,8 @@ class DispatchTable {
 // Calls a member through the object's table. Omitted trailing optional arguments take their
 // defaults and are appended to `args`; by-reference arguments are written back into `args`.
 // Errors: 438 when the object has no such member, 449 when a required argument is missing,
-// 450 when there are more arguments than parameters, 13 when an argument does not convert.
+// 450 when there are more arguments than parameters, 13 (or 94, 6) when an argument does not
+// convert — its description then ends with the argument's position and name.
 Variant Invoke(Object& object, std::string_view method, std::vector<Variant>& args);
 Variant Invoke(Object& object, int32_t dispid, std::vector<Variant>& args);
 Variant Invoke(Object& object, const MethodInfo& method, std::vector<Variant>& args);
@@ -211,10 +212,30 @@ constexpr bool kIsByRef =
 template <class A>
 using Plain = std::remove_cvref_t<A>;
 
+// An argument that does not convert to its parameter's type; Invoke adds the parameter's name.
+class ArgumentError : public Error {
+  public:
+    ArgumentError(const Error& e, size_t index)
+        : Error(e.Number(), e.Source(), e.Description()), index_(index) {}
+    size_t Index() const { return index_; }
+
+  private:
+    size_t index_;
+};
+
+template <class T>
+T ConvertArgument(const std::vector<Variant>& args, size_t i) {
+    try {
+        return Convert<T>::From(args[i]);
+    } catch (const Error& e) {
+        throw ArgumentError(e, i);
+    }
+}
+
 template <auto M, class C, class R, class... A, size_t... I>
 Variant Call(C& self, std::vector<Variant>& args, std::index_sequence<I...>) {
     // Braced initialisation converts the arguments left to right.
-    std::tuple<Plain<A>...> locals{Convert<Plain<A>>::From(args[I])...};
+    std::tuple<Plain<A>...> locals{ConvertArgument<Plain<A>>(args, I)...};
     auto write_back = [&] {
         ((kIsByRef<A> ? void(args[I] = Convert<Plain<A>>::To(std::get<I>(locals))) : void()), ...);
     };
