@@ -93,7 +93,6 @@ TEST_F(AdoDb, ChineseTextRoundTripsThroughStatementsAndParameters) {
 
 TEST_F(AdoDb, CommandParametersAreBoundNotSpliced) {
     db_.Exec(
-        "create table t_rp_systemprofile (fcategory varchar(30), fkey varchar(30), fvalue text);"
         "insert into t_rp_systemprofile values ('arp', 'FARCurYear', '2024'), ('ARP', 'O''Brien', "
         "'q'),"
         " ('ARP', 'FNull', null)");
@@ -347,6 +346,8 @@ TEST_F(AdoDb, RejectedStatementsNameTheServersMessage) {
             EXPECT_EQ(e.Number(), odbc::kErrStatementFailed) << c.sql;
             EXPECT_TRUE(Contains(e.Description(), c.sqlstate)) << c.sql << ": " << e.Description();
             EXPECT_EQ(e.SqlState(), c.sqlstate);
+            EXPECT_EQ(e.Description().find("SQLSTATE"), e.Description().rfind("SQLSTATE"))
+                << "one diagnostic, named once: " << e.Description();
         }
     }
 }
