@@ -269,8 +269,13 @@ std::vector<Diagnostic> Connection::Diagnostics(SQLSMALLINT handle_type, SQLHAND
         Diagnostic d;
         d.sqlstate = FromWide(state, 5);
         d.native_error = native;
-        d.message =
-            Scrub(TrimEnd(FromWide(message.data(), std::min<size_t>(length, message.size() - 1))));
+        std::string text = FromWide(message.data(), std::min<size_t>(length, message.size() - 1));
+        // The driver appends a line of its own to the server's message; it adds nothing.
+        size_t noise = text.find("Error while executing the query");
+        if (noise != std::string::npos) text.erase(noise);
+        d.message = Scrub(TrimEnd(std::move(text)));
+        // ... and sometimes a second record with the same state and no text.
+        if (d.message.empty() && !out.empty() && out.back().sqlstate == d.sqlstate) continue;
         out.push_back(std::move(d));
     }
     return out;
