@@ -47,7 +47,7 @@ void RegisterServerClasses() {
         detail::RegisterBuiltinClass(std::string(c.progid), std::string(c.clsid), c.create);
     // Built-in stand-ins of outside components are entered here as well (one call per
     // component family, each defined with its component).
-    RegisterInventoryProfile();
+    components::RegisterInventoryProfile();
     RegisterFileSystemObject();
     components::RegisterCommonComponents();
 }

@@ -7,7 +7,7 @@
 #include "common/globals.h"
 #include "platform/automation/factory.h"
 
-namespace arp {
+namespace arp::components {
 
 Variant SystemProfile::GetSysProfile(const std::string& sDsn, const std::string& category,
                                      const std::string& key, const Variant& vDefault) {
@@ -27,4 +27,4 @@ void RegisterInventoryProfile() {
                                  [] { return std::make_shared<SystemProfile>(); });
 }
 
-}  // namespace arp
+}  // namespace arp::components

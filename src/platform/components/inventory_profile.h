@@ -11,7 +11,7 @@
 #include "platform/automation/object.h"
 #include "platform/automation/variant.h"
 
-namespace arp {
+namespace arp::components {
 
 class SystemProfile : public Object {
   public:
@@ -28,4 +28,4 @@ class SystemProfile : public Object {
 // Enters the stand-in under its ProgID (called with the component's other built-ins).
 void RegisterInventoryProfile();
 
-}  // namespace arp
+}  // namespace arp::components
