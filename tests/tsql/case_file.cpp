@@ -24,19 +24,24 @@ void Finish(TranslationCase& c, std::string& section, std::string& buf) {
     else if (section == "tsql")
         c.batches.push_back(WithCrLf(buf));
     else if (section == "pg") {
-        c.expected_pg = buf;
-        c.has_pg = true;
+        if (c.batches.empty()) throw std::runtime_error(c.name + ": pg before any tsql batch");
+        c.expected_pg.emplace_back(c.batches.size() - 1, buf);
+    } else if (section == "fails") {
+        c.server_error = buf;
+        c.expect_server_error = true;
     } else if (section == "error")
         c.error = buf;
     else if (section == "rows") {
-        c.has_rows = true;
+        if (c.batches.empty()) throw std::runtime_error(c.name + ": rows before any tsql batch");
+        std::vector<std::string> lines;
         size_t pos = 0;
-        while (pos <= buf.size() && !buf.empty()) {
+        while (!buf.empty() && pos <= buf.size()) {
             size_t end = buf.find('\n', pos);
             if (end == std::string::npos) end = buf.size();
-            c.rows.push_back(buf.substr(pos, end - pos));
+            lines.push_back(buf.substr(pos, end - pos));
             pos = end + 1;
         }
+        c.rows.emplace_back(c.batches.size() - 1, std::move(lines));
     }
     buf.clear();
     section.clear();
@@ -67,7 +72,8 @@ std::vector<TranslationCase> LoadCases() {
             }
             if (line.rfind("--- ", 0) == 0 && cur) {
                 std::string s = line.substr(4);
-                if (s == "fixture" || s == "tsql" || s == "pg" || s == "rows" || s == "error") {
+                if (s == "fixture" || s == "tsql" || s == "pg" || s == "rows" || s == "error" ||
+                    s == "fails") {
                     Finish(*cur, section, buf);
                     section = s;
                     continue;
@@ -81,5 +87,7 @@ std::vector<TranslationCase> LoadCases() {
     }
     return all;
 }
+
+void PrintTo(const TranslationCase& c, std::ostream* os) { *os << c.file << ": " << c.name; }
 
 }  // namespace arp::tsql::testing

@@ -3,13 +3,18 @@
 //   === case <name>
 //   --- fixture        PostgreSQL run before the case (tables and rows), optional
 //   --- tsql           a T-SQL batch, sent with CR LF line ends; several run in order
-//   --- pg             the exact PostgreSQL text of the last batch, optional
-//   --- rows           header "a|b" then one line per row, <NULL> for nulls; the first
-//                      result with columns of the last batch, or "(no result)"
+//   --- pg             the exact PostgreSQL text of the batch just above, optional
+//   --- rows           the first result with columns of the batch just above: header
+//                      "a|b" then one line per row, <NULL> for nulls; "(no result)" when
+//                      the batch gives none
 //   --- error          instead of rows: a text the translation error must contain
+//   --- fails          instead of rows: the last batch translates but the server refuses
+//                      it with a message containing this text
 #pragma once
 
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace arp::tsql::testing {
@@ -19,13 +24,16 @@ struct TranslationCase {
     std::string name;
     std::string fixture;
     std::vector<std::string> batches;
-    std::string expected_pg;
-    bool has_pg = false;
-    std::vector<std::string> rows;  // header first
-    bool has_rows = false;
+    std::vector<std::pair<size_t, std::string>> expected_pg;  // batch index, text
+    std::vector<std::pair<size_t, std::vector<std::string>>> rows;  // batch index, header first
     std::string error;
+    std::string server_error;
+    bool expect_server_error = false;
 };
 
 std::vector<TranslationCase> LoadCases();
+
+// gtest prints a case by its file and name.
+void PrintTo(const TranslationCase& c, std::ostream* os);
 
 }  // namespace arp::tsql::testing

@@ -63,19 +63,33 @@ TEST_P(TranslationCases, RunsWithTsqlResult) {
         } catch (const Error& e) {
             FAIL() << "batch " << i + 1 << " does not translate: " << e.Description();
         }
-        if (i + 1 == c.batches.size() && c.has_pg) {
-            EXPECT_EQ(pg, c.expected_pg) << "the PostgreSQL text of the last batch changed";
+        for (const auto& [index, text] : c.expected_pg) {
+            if (index == i) {
+                EXPECT_EQ(pg, text) << "the PostgreSQL text of batch " << i + 1 << " changed";
+            }
         }
+        bool last_batch = i + 1 == c.batches.size();
         try {
             last = pg.empty() ? ResultSet{} : db.Run(pg);
+            if (last_batch && c.expect_server_error)
+                ADD_FAILURE() << "the server should refuse the batch as T-SQL's does:\n" << pg;
         } catch (const std::exception& e) {
+            if (last_batch && c.expect_server_error) {
+                EXPECT_NE(std::string(e.what()).find(c.server_error), std::string::npos)
+                    << "unexpected server error: " << e.what();
+                return;
+            }
             FAIL() << "batch " << i + 1 << " fails on the server: " << e.what() << "\nsent:\n"
                    << pg;
         }
+        for (const auto& [index, rows] : c.rows) {
+            if (index == i) {
+                EXPECT_EQ(Join(Render(last)), Join(rows))
+                    << "rows of batch " << i + 1 << " differ from T-SQL's result; sent:\n" << pg;
+            }
+        }
     }
-    if (c.has_rows) {
-        EXPECT_EQ(Join(Render(last)), Join(c.rows)) << "rows differ from T-SQL's result";
-    }
+
 }
 
 std::string CaseName(const ::testing::TestParamInfo<TranslationCase>& info) {
