@@ -11,6 +11,7 @@
 // - Statements are planned only when they run, so a branch that is not taken may name a
 //   table that does not exist, as on the original server.
 #include <functional>
+#include <map>
 
 #include "platform/tsql/transformer.h"
 
@@ -60,6 +61,7 @@ bool Transformer::IsProcedural(const Batch& batch) const {
 struct ProceduralEmitter {
     Transformer& t;
     std::string declarations;
+    std::map<std::string, TypeName> types;  // plpgsql name -> declared type
     bool has_result_sites = false;
     bool uses_record = false;
 
@@ -69,6 +71,7 @@ struct ProceduralEmitter {
             if (t.variables_.count(key)) t.Fail("variable " + v.name + " declared twice", s.line);
             std::string name = "v_" + key.substr(1);
             t.variables_[key] = name;
+            types[name] = v.type;
             declarations += "    " + name + " " + t.EmitType(v.type, s.line, false) + ";\n";
         }
     }
@@ -81,6 +84,18 @@ struct ProceduralEmitter {
         if (s.then_stmt) CollectDeclarations(*s.then_stmt);
         if (s.else_stmt) CollectDeclarations(*s.else_stmt);
         for (const auto& b : s.body) CollectDeclarations(*b);
+    }
+
+    // T-SQL converts a value to the variable's type on assignment: integers are cut towards
+    // zero and texts cut to the declared length, where plpgsql would round or refuse.
+    std::string Assign(const std::string& var, const std::string& value, int line) {
+        const TypeName& type = types[var];
+        if (type.name == "int" || type.name == "integer")
+            return var + " := dbo.tsql_int(" + value + ");\n";
+        if (type.name == "varchar" || type.name == "nvarchar" || type.name == "char" ||
+            type.name == "nchar")
+            return var + " := CAST(" + value + " AS " + t.EmitType(type, line, false) + ");\n";
+        return var + " := " + value + ";\n";
     }
 
     std::string Variable(const std::string& name, int line) {
@@ -103,7 +118,7 @@ struct ProceduralEmitter {
                 for (const DeclaredVar& v : s.vars) {
                     if (!v.init) continue;
                     Indent(out, depth);
-                    out += Variable(v.name, s.line) + " := " + t.EmitExpr(*v.init) + ";\n";
+                    out += Assign(Variable(v.name, s.line), t.EmitExpr(*v.init), s.line);
                 }
                 return;
             case StmtKind::kSetVar: {
@@ -115,7 +130,7 @@ struct ProceduralEmitter {
                     value = var + " " + op + " (" + value + ")";
                 }
                 Indent(out, depth);
-                out += var + " := " + value + ";\n";
+                out += Assign(var, value, s.line);
                 return;
             }
             case StmtKind::kSetNoCount:
@@ -238,7 +253,7 @@ struct ProceduralEmitter {
         out += "FOR tsql_r IN " + query + " LOOP\n";
         for (size_t i = 0; i < targets.size(); ++i) {
             Indent(out, depth + 1);
-            out += targets[i] + " := tsql_r.tsql_c" + std::to_string(i + 1) + ";\n";
+            out += Assign(targets[i], "tsql_r.tsql_c" + std::to_string(i + 1), s.line);
         }
         Indent(out, depth);
         out += "END LOOP;\n";
@@ -247,7 +262,7 @@ struct ProceduralEmitter {
 
 std::string Transformer::EmitProcedural(const Batch& batch) {
     procedural_ = true;
-    ProceduralEmitter p{*this, {}, false, false};
+    ProceduralEmitter p{*this, {}, {}, false, false};
     for (const auto& s : batch.statements) p.CollectDeclarations(*s);
     std::string body;
     for (const auto& s : batch.statements) p.Emit(*s, body, 1);
