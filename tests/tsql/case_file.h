@@ -24,7 +24,7 @@ struct TranslationCase {
     std::string name;
     std::string fixture;
     std::vector<std::string> batches;
-    std::vector<std::pair<size_t, std::string>> expected_pg;  // batch index, text
+    std::vector<std::pair<size_t, std::string>> expected_pg;        // batch index, text
     std::vector<std::pair<size_t, std::vector<std::string>>> rows;  // batch index, header first
     std::string error;
     std::string server_error;

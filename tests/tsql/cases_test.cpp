@@ -85,11 +85,11 @@ TEST_P(TranslationCases, RunsWithTsqlResult) {
         for (const auto& [index, rows] : c.rows) {
             if (index == i) {
                 EXPECT_EQ(Join(Render(last)), Join(rows))
-                    << "rows of batch " << i + 1 << " differ from T-SQL's result; sent:\n" << pg;
+                    << "rows of batch " << i + 1 << " differ from T-SQL's result; sent:\n"
+                    << pg;
             }
         }
     }
-
 }
 
 std::string CaseName(const ::testing::TestParamInfo<TranslationCase>& info) {
