@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 
 #include "platform/components/res_loader.h"
@@ -29,11 +28,15 @@ std::map<std::string, std::string> ReadCatalogue(const std::string& language) {
     return entries;
 }
 
+// The %n placeholders of a text.
 std::multiset<std::string> Placeholders(const std::string& s) {
-    static const std::regex re("%[0-9]+");
     std::multiset<std::string> out;
-    for (auto it = std::sregex_iterator(s.begin(), s.end(), re); it != std::sregex_iterator(); ++it)
-        out.insert(it->str());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '%') continue;
+        size_t j = i + 1;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+        if (j > i + 1) out.insert(s.substr(i, j - i));
+    }
     return out;
 }
 
