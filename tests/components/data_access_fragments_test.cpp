@@ -1,5 +1,5 @@
 // The fragments of the data-access stand-in, as text. Their effect on real rows is tested
-// against the database.
+// against the database in rights_db_test.cpp.
 #include <gtest/gtest.h>
 
 #include "platform/automation/error.h"
