@@ -54,7 +54,13 @@ TEST_P(TranslationCases, RunsWithTsqlResult) {
         return;
     }
     PgConnection db;
-    if (!c.fixture.empty()) db.Run(c.fixture);
+    if (!c.fixture.empty()) {
+        try {
+            db.Run(c.fixture);
+        } catch (const Error& e) {
+            FAIL() << "the fixture fails: " << e.Description();
+        }
+    }
     ResultSet last;
     for (size_t i = 0; i < c.batches.size(); ++i) {
         std::string pg;
@@ -73,13 +79,14 @@ TEST_P(TranslationCases, RunsWithTsqlResult) {
             last = pg.empty() ? ResultSet{} : db.Run(pg);
             if (last_batch && c.expect_server_error)
                 ADD_FAILURE() << "the server should refuse the batch as T-SQL's does:\n" << pg;
-        } catch (const std::exception& e) {
+        } catch (const Error& e) {
             if (last_batch && c.expect_server_error) {
-                EXPECT_NE(std::string(e.what()).find(c.server_error), std::string::npos)
-                    << "unexpected server error: " << e.what();
+                EXPECT_NE(e.Description().find(c.server_error), std::string::npos)
+                    << "unexpected server error: " << e.Description();
                 return;
             }
-            FAIL() << "batch " << i + 1 << " fails on the server: " << e.what() << "\nsent:\n"
+            FAIL() << "batch " << i + 1 << " fails on the server: " << e.Description()
+                   << "\nsent:\n"
                    << pg;
         }
         for (const auto& [index, rows] : c.rows) {

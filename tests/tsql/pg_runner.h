@@ -1,10 +1,15 @@
-// A private PostgreSQL cluster for the translation tests and a small ODBC runner on it.
-// Each test gets a fresh database made from a template that holds the compatibility schema.
+// The translation tests' view of a test database: a fresh database of the shared harness,
+// emptied of the product tables so that each case's small fixture stands alone, and texts run
+// through the ODBC layer with every value read back as the server's text.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/odbc/odbc.h"
+#include "support/test_db.h"
 
 namespace arp::tsql::testing {
 
@@ -18,19 +23,15 @@ struct ResultSet {
 
 class PgConnection {
   public:
-    // Connects to a new database cloned from the template.
     PgConnection();
-    ~PgConnection();
-    PgConnection(const PgConnection&) = delete;
-    PgConnection& operator=(const PgConnection&) = delete;
 
-    // Runs a text as it stands; returns the first result that has columns. Throws
-    // std::runtime_error with the server's message on failure.
+    // Runs a text as it stands; returns the first result that has columns. A refusal of the
+    // server raises the layer's DbError.
     ResultSet Run(const std::string& sql);
 
   private:
-    void* env_ = nullptr;
-    void* dbc_ = nullptr;
+    arp::testing::TestDatabase db_;
+    odbc::Connection cn_;
 };
 
 }  // namespace arp::tsql::testing
