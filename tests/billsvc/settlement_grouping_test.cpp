@@ -129,17 +129,35 @@ TEST(AmtSettlement, SettlesEachGroupInOrderOfFirstAppearance) {
     EXPECT_FALSE(src->EOF_()) << "and on its first row";
 }
 
-TEST(AmtSettlement, DateGroupsSelectTheirRows) {
+TEST(AmtSettlement, DateAndNumberGroupsSelectTheirRows) {
     const Date d1 = Date::FromYmd(2024, 1, 31), d2 = Date::FromYmd(2024, 2, 1);
-    auto src = MakeBills({{.bill_id = 1, .amount_for = 10, .date = d2},
-                          {.bill_id = 2, .amount_for = 10, .date = d1}});
-    auto dest = MakeBills({{.bill_id = 101, .amount_for = 10, .date = d1},
-                           {.bill_id = 102, .amount_for = 10, .date = d2}});
-    Settlement s;
-    ASSERT_TRUE(s.Run(src, dest, Switch({{"FDate", "FDate"}})));
-    ASSERT_EQ(s.chk->Count(), 4);
-    EXPECT_EQ(Rec(s.chk, 1)->Item("FBillID_SRC").ToLong(), 102) << "same date only";
-    EXPECT_EQ(Rec(s.chk, 3)->Item("FBillID_SRC").ToLong(), 101);
+    struct Case {
+        const char* name;
+        const char* column;
+        std::vector<Bill> src, dest;
+    };
+    const Case cases[] = {
+        {"dates",
+         "FDate",
+         {{.bill_id = 1, .amount_for = 10, .date = d2},
+          {.bill_id = 2, .amount_for = 10, .date = d1}},
+         {{.bill_id = 101, .amount_for = 10, .date = d1},
+          {.bill_id = 102, .amount_for = 10, .date = d2}}},
+        {"numbers",
+         "FCurrencyID",
+         {{.bill_id = 1, .amount_for = 10, .currency = 3},
+          {.bill_id = 2, .amount_for = 10, .currency = 1}},
+         {{.bill_id = 101, .amount_for = 10, .currency = 1},
+          {.bill_id = 102, .amount_for = 10, .currency = 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settlement s;
+        ASSERT_TRUE(s.Run(MakeBills(c.src), MakeBills(c.dest), Switch({{c.column, c.column}})));
+        ASSERT_EQ(s.chk->Count(), 4);
+        EXPECT_EQ(Rec(s.chk, 1)->Item("FBillID_SRC").ToLong(), 102) << "same value only";
+        EXPECT_EQ(Rec(s.chk, 3)->Item("FBillID_SRC").ToLong(), 101);
+    }
 }
 
 TEST(AmtSettlement, WithoutGroupsEveryOpenRowTakesPart) {
