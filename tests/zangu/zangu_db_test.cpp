@@ -62,12 +62,6 @@ std::string Amount(const Variant& v) { return v.IsNull() ? "NULL" : v.ToString()
 class ZanGuDb : public testing::DbTest {
   protected:
     void SetUp() override {
-        db_.Exec(
-            R"(create table if not exists t_item (fitemid int primary key, fitemclassid int, fnumber varchar(80), fname varchar(255), fdetail int default 1);
-create table if not exists t_systemprofile (fcategory citext, fkey varchar(100), fvalue varchar(255));
-create table if not exists t_vouchergroup (fgroupid int primary key, fname varchar(80));
-create table if not exists t_voucher (fvoucherid int primary key, fyear int, fperiod int, fdate date, fgroupid int, fnumber int);
-create table if not exists t_perioddate (fyear int, fperiod int, fstartdate date, fenddate date);)");
         db_.Exec(kBaseBooks);
         props_ = db_.PropsString("AP", "chs", "UserID=1");
         ClsInitBalCheckProbe::Init(check_, props_);
