@@ -1,0 +1,191 @@
+// The period-end reconciliation with detail on books of many contacts and 24 periods: the whole
+// call (options, scripts, translation, ODBC, the recordset of the result) beside the same four
+// translated scripts and the read of the result run directly through the ODBC C API, which is
+// the database's own share of the time.
+#include <benchmark/benchmark.h>
+#include <sql.h>
+#include <sqlext.h>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/automation/object_context.h"
+#include "platform/tsql/translate.h"
+#include "server/cls_init_bal_check.h"
+#include "support/test_db.h"
+
+namespace {
+
+using namespace arp;
+
+// Books of `contacts` customers on account 1122 with module and ledger balances for every
+// period of 2025 and 2026.
+std::string BooksSql(int contacts) {
+    const std::string n = std::to_string(contacts);
+    return R"sql(
+insert into t_currency (fcurrencyid, fnumber, fname, fscale) values (1, 'RMB', '人民币', 2);
+insert into t_itemclass (fitemclassid, fnumber, fname) values (1, '001', '客户');
+insert into t_account (faccountid, fnumber, fname, fdc, fdetailid, fcurrencyid) values (1122, '1122', '应收账款', 1, 1, 0);
+insert into t_item (fitemid, fitemclassid, fnumber, fname, fdetail)
+  select 100000 + i, 1, 'C' || lpad(i::text, 6, '0'), '客户' || i, 1 from generate_series(1, )sql" +
+           n + R"sql() i;
+insert into t_itemdetailv (fdetailid, fitemclassid, fitemid) values (1, 1, -1);
+insert into t_itemdetailv (fdetailid, fitemclassid, fitemid)
+  select 100000 + i, 1, 100000 + i from generate_series(1, )sql" +
+           n + R"sql() i;
+insert into t_rp_contactbal
+  (fyear, fperiod, frp, fitemclassid, fcustomer, faccountid, fcurrencyid,
+   fbeginbalance, fdebit, fcredit, fendbalance, fbeginbalancefor, fdebitfor, fcreditfor, fendbalancefor)
+  select y, p, 1, 1, 100000 + i, 1122, 1, i % 997 * 1.25, i % 89 * 3.5, i % 61 * 2.25,
+         i % 997 * 1.25 + i % 89 * 3.5 - i % 61 * 2.25,
+         i % 997 * 1.25, i % 89 * 3.5, i % 61 * 2.25, i % 997 * 1.25 + i % 89 * 3.5 - i % 61 * 2.25
+  from generate_series(1, )sql" +
+           n + R"sql() i, generate_series(2025, 2026) y, generate_series(1, 12) p;
+insert into t_balance
+  (fyear, fperiod, faccountid, fdetailid, fcurrencyid,
+   fbeginbalance, fdebit, fcredit, fendbalance, fbeginbalancefor, fdebitfor, fcreditfor, fendbalancefor)
+  select y, p, 1122, 100000 + i, 0, i % 997 * 1.25, i % 89 * 3.5 + (i % 7 = 0)::int, i % 61 * 2.25,
+         i % 997 * 1.25 + i % 89 * 3.5 - i % 61 * 2.25,
+         i % 997 * 1.25, i % 89 * 3.5, i % 61 * 2.25, i % 997 * 1.25 + i % 89 * 3.5 - i % 61 * 2.25
+  from generate_series(1, )sql" +
+           n + R"sql() i, generate_series(2025, 2026) y, generate_series(1, 12) p;
+analyze;
+)sql";
+}
+
+DictionaryPtr Filter() {
+    auto f = NewDictionary();
+    f->SetItem("BYear", 2026);
+    f->SetItem("BPeriod", 12);
+    f->SetItem("ItemClass", 1);
+    f->SetItem("CurrencyID", 0);
+    f->SetItem("AcctList", "1122");
+    f->SetItem("AcctLogic", "+");
+    f->SetItem("bArp", true);
+    f->SetItem("bShowDetail", true);
+    f->SetItem("bInitCheck", false);
+    f->SetItem("bUnPost", false);
+    return f;
+}
+
+// One database of books per size, made on first use and kept for the run.
+arp::testing::TestDatabase& Books(int contacts) {
+    static std::map<int, std::unique_ptr<arp::testing::TestDatabase>> books;
+    auto& db = books[contacts];
+    if (!db) {
+        db = std::make_unique<arp::testing::TestDatabase>();
+        db->Exec(BooksSql(contacts));
+    }
+    return *db;
+}
+
+std::string Dsn(const arp::testing::TestDatabase& db) {
+    return db.PropsString("AR", "chs", "UserID=1");
+}
+
+void BM_GetClosingAmtCheck(benchmark::State& state) {
+    auto& db = Books(static_cast<int>(state.range(0)));
+    ActivityScope activity;
+    clsInitBalCheck check;
+    int64_t rows = 0;
+    for (auto _ : state) {
+        DictionaryPtr f = Filter();
+        auto rs = check.GetClosingAmtCheck(Dsn(db), f);
+        if (!rs) {
+            state.SkipWithError("the reconciliation answered nothing");
+            return;
+        }
+        rows = rs->RecordCount();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+// --- the same statements through the ODBC C API -----------------------------------------------
+
+void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what) {
+    if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) return;
+    SQLCHAR state[6] = {0}, text[512] = {0};
+    SQLINTEGER native = 0;
+    SQLSMALLINT len = 0;
+    SQLGetDiagRec(type, handle, 1, state, &native, text, sizeof text, &len);
+    throw std::runtime_error(std::string(what) + ": " + reinterpret_cast<char*>(text));
+}
+
+// Runs a batch and reads every result it gives, each value as text.
+int64_t Run(SQLHDBC dbc, const std::string& sql) {
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    Check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt), SQL_HANDLE_DBC, dbc, "statement");
+    SQLRETURN rc = SQLExecDirect(stmt, (SQLCHAR*)sql.c_str(), SQL_NTS);
+    Check(rc, SQL_HANDLE_STMT, stmt, "execute");
+    int64_t rows = 0;
+    do {
+        SQLSMALLINT cols = 0;
+        SQLNumResultCols(stmt, &cols);
+        while (cols > 0 && SQL_SUCCEEDED(SQLFetch(stmt))) {
+            ++rows;
+            for (SQLSMALLINT c = 1; c <= cols; ++c) {
+                char buf[256];
+                SQLLEN ind = 0;
+                SQLGetData(stmt, c, SQL_C_CHAR, buf, sizeof buf, &ind);
+            }
+        }
+    } while (SQL_SUCCEEDED(SQLMoreResults(stmt)));
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    return rows;
+}
+
+void BM_DirectOdbc(benchmark::State& state) {
+    auto& db = Books(static_cast<int>(state.range(0)));
+    // The scripts exactly as the reconciliation builds and translates them.
+    std::vector<std::string> scripts;
+    {
+        ActivityScope activity;
+        clsInitBalCheck check;
+        DictionaryPtr f = Filter();
+        if (!check.GetClosingAmtCheck(Dsn(db), f)) {
+            state.SkipWithError("the reconciliation answered nothing");
+            return;
+        }
+        for (const char* key :
+             {"Chk_CreateTable", "Chk_InitArpAmt", "Chk_InitGlAmt", "Chk_UpdateTable"})
+            scripts.push_back(tsql::TranslateToPostgres(f->Item(key).ToString()));
+        scripts.push_back(tsql::TranslateToPostgres("select * from #AmtCheck  order by fid"));
+        for (const char* t : {"#AmtCheck", "#AmtDetail", "#AmtAcct"})
+            scripts.push_back(tsql::TranslateToPostgres(std::string("drop Table ") + t));
+    }
+    SQLHENV env = SQL_NULL_HENV;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);
+    int64_t rows = 0;
+    for (auto _ : state) {
+        SQLHDBC dbc = SQL_NULL_HDBC;
+        SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+        std::string cs = db.ConnectString();
+        Check(SQLDriverConnect(dbc, nullptr, (SQLCHAR*)cs.c_str(), SQL_NTS, nullptr, 0, nullptr,
+                               SQL_DRIVER_NOPROMPT),
+              SQL_HANDLE_DBC, dbc, "connect");
+        Run(dbc, "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ UNCOMMITTED");
+        for (size_t i = 0; i < scripts.size(); ++i) {
+            if (scripts[i].empty()) continue;
+            int64_t n = Run(dbc, scripts[i]);
+            if (i == 4) rows = n;
+        }
+        SQLDisconnect(dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+BENCHMARK(BM_GetClosingAmtCheck)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_DirectOdbc)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
