@@ -167,6 +167,25 @@ struct Writer {
     }
 };
 
+// Columns on a terminal: one per character, two for the wide East Asian ones.
+size_t DisplayWidth(const std::string& s) {
+    size_t width = 0;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        uint32_t cp = len == 1 ? c : c & (0x7F >> len);
+        for (size_t k = 1; k < len && i + k < s.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        bool wide = (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) ||
+                    (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+                    (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+                    (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
+        width += wide ? 2 : 1;
+        i += len;
+    }
+    return width;
+}
+
 std::string RecordsetTable(ado::Recordset& rs) {
     if (rs.State() != ado::adStateOpen) return "Recordset (closed)";
     std::vector<std::vector<std::string>> cells(1);
@@ -184,14 +203,14 @@ std::string RecordsetTable(ado::Recordset& rs) {
     }
     std::vector<size_t> width(static_cast<size_t>(rs.FieldCount()), 0);
     for (const auto& row : cells)
-        for (size_t i = 0; i < row.size(); ++i) width[i] = std::max(width[i], row[i].size());
+        for (size_t i = 0; i < row.size(); ++i) width[i] = std::max(width[i], DisplayWidth(row[i]));
     std::ostringstream out;
     out << "Recordset, " << cells.size() - 1 << " row(s)";
     for (size_t r = 0; r < cells.size(); ++r) {
         out << "\n    ";
         for (size_t i = 0; i < cells[r].size(); ++i) {
             if (i) out << " | ";
-            out << cells[r][i] << std::string(width[i] - cells[r][i].size(), ' ');
+            out << cells[r][i] << std::string(width[i] - DisplayWidth(cells[r][i]), ' ');
         }
         if (r == 0) {
             out << "\n    ";

@@ -154,6 +154,44 @@ TEST_F(Host, BadUsageExits2WithAMessageAndNothingOnStdout) {
     }
 }
 
+// GetSwitchData with no allocation options runs to its end: True, strErrMsg set to "".
+const char* kEntryRows =
+    R"({"$recordset": {"fields": [{"name": "FAmount", "type": 131}, {"name": "FName", "type": 202}],)"
+    R"( "rows": [[{"$decimal": "10.5000"}, "a"], [null, "中文"]]}})";
+
+TEST_F(Host, CallPrintsResultArgumentsAndVotesAsJson) {
+    Outcome o = Run({"call", "nuvArpAmountCheck.clsPublic", "getswitchdata", kEntryRows, "[]",
+                     R"("old")", "--json"});
+    ASSERT_EQ(o.status, 0) << o.err << o.out;
+    Json j = Json::parse(o.out);
+    EXPECT_EQ(j["result"], true);
+    ASSERT_EQ(j["args"].size(), 4u)
+        << "the omitted optional dFilter must be listed with its default";
+    EXPECT_EQ(j["args"][0], Json::parse(kEntryRows))
+        << "the recordset must come back with exact digits";
+    EXPECT_EQ(j["args"][2], "")
+        << "the by-reference strErrMsg must come back as the method wrote it";
+    EXPECT_EQ(j["args"][3], Json::parse(R"({"$nothing": true})"));
+    EXPECT_EQ(j["votes"], Json::array());
+}
+
+TEST_F(Host, CallPrintsAReadableListingByDefault) {
+    Outcome o =
+        Run({"call", "nuvArpAmountCheck.clsPublic", "GetSwitchData", kEntryRows, "[]", R"("old")"});
+    ASSERT_EQ(o.status, 0) << o.err << o.out;
+    EXPECT_EQ(o.out,
+              "result: True\n"
+              "arg 1 rsEntry (ByRef): Recordset, 2 row(s)\n"
+              "    FAmount | FName\n"
+              "    --------+------\n"
+              "    10.5000 | a    \n"
+              "    Null    | 中文 \n"
+              "arg 2 vOption: []\n"
+              "arg 3 strErrMsg (ByRef): \"\"\n"
+              "arg 4 dFilter: Nothing\n"
+              "votes: (none)\n");
+}
+
 TEST_F(Host, RaisedErrorExits3WithTheErrorAsJson) {
     // A Dictionary given for the String sDsn does not convert: error 13 from the call itself.
     Outcome o =
