@@ -7,9 +7,12 @@
 #include "common/md_sys_path.h"
 #include "lookups/temp_tree.h"
 #include "platform/automation/dictionary.h"
+#include "platform/automation/dispatch.h"
 #include "platform/automation/factory.h"
+#include "platform/automation/object_context.h"
 #include "platform/automation/yield.h"
 #include "platform/components/file_system.h"
+#include "server/cls_public.h"
 
 namespace arp::check_info {
 namespace {
@@ -216,6 +219,20 @@ TEST_F(CheckInfoFileTest, YieldsOncePerFile) {
     ScopedYieldHook hook([&] { ++yields; });
     ASSERT_TRUE(WriteByVector(Rows({Row({{"A", 1}}), Row({{"A", 2}})}), "yield"));
     EXPECT_EQ(yields, 1) << "one yield per file, whatever the number of rows";
+}
+
+TEST_F(CheckInfoFileTest, ThroughClsPublicByName) {
+    ActivityScope activity;
+    auto obj = std::make_shared<clsPublic>();
+    std::vector<Variant> by_vector{Variant(Rows({Row({{"A", "v"}})})), Variant("ByVector")};
+    EXPECT_TRUE(Invoke(*obj, "WriteCheckInfoByVector", by_vector).ToBool());
+    EXPECT_EQ(ReadWholeFile(FileOf("ByVector")), Layout("ByVector", "A", {"v"}, 1));
+    std::vector<Variant> by_rs{Variant(Recordset({"B"}, {{"r"}})), Variant("ByRs")};
+    EXPECT_TRUE(Invoke(*obj, "WriteCheckInfoByRs", by_rs).ToBool());
+    EXPECT_EQ(ReadWholeFile(FileOf("ByRs")), Layout("ByRs", "B", {"r"}, 1));
+    std::vector<Variant> refused{Variant(Rows({})), Variant("../ByVector")};
+    EXPECT_FALSE(Invoke(*obj, "WriteCheckInfoByVector", refused).ToBool());
+    EXPECT_TRUE(activity.Context().Votes().empty()) << "the file writers do not vote";
 }
 
 }  // namespace

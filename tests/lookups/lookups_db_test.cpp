@@ -110,6 +110,16 @@ TEST_F(DefaultAcctTest, WithoutTheModulesBillTableThereIsNoFallBack) {
     db_.Exec("drop table t_rp_contact");
     EXPECT_EQ(Lookup(3, 2, 1000000), 0) << "without t_rp_contact the fall-back answers nothing";
     EXPECT_EQ(Lookup(3, 1, 1000000), 101) << "the item's own account still answers";
+
+    // The 0 above must come from the script's empty branch, not from a failing script.
+    auto cn = db_.Connect();
+    ado::RecordsetPtr rs;
+    ASSERT_NO_THROW(
+        rs = cn->Execute("if exists (select * from dbo.sysobjects where id = "
+                         "object_id(N'[dbo].[t_rp_contact]') and xtype = 'u')\r\n select "
+                         "fid,isnull(FAccountID,0) as FAccountID from t_rp_billType where fid = "
+                         "1000000 \r\n else  select * from t_item where 1 = 0  "));
+    EXPECT_TRUE(rs->BOF() && rs->EOF_()) << "the catalogue script answers an empty set";
 }
 
 TEST_F(DefaultAcctTest, FailuresAnswerZeroAndCastNoVote) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "lookups/temp_tree.h"
 #include "platform/automation/error.h"
@@ -103,6 +104,16 @@ TEST(ProductFolder, KeptPerThreadAndRetriedAfterAFailure) {
     EXPECT_EQ(GetProductFolder(), tree.Root() + "/Q5SWIFT/")
         << "a second request answers the folder kept";
     EXPECT_EQ(host_calls, calls_after_first_answer) << "the platform is not asked again";
+
+    std::string other_thread_folder;
+    std::thread([&] {
+        std::string other_host = tree.File("Q5REGULAR/bin/host");
+        ScopedPlatformOverride other({[&] { return other_host; }, {}, {}});
+        other_thread_folder = GetProductFolder();
+    }).join();
+    EXPECT_EQ(other_thread_folder, tree.Root() + "/Q5REGULAR/")
+        << "another thread works out its own folder";
+    EXPECT_EQ(GetProductFolder(), tree.Root() + "/Q5SWIFT/") << "and leaves this one's alone";
 }
 
 // Points the registry at a file of the test's own for its life.
