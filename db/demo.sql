@@ -141,3 +141,22 @@ insert into t_voucherentry (fvoucherid, fentryid, faccountid, fdetailid, fdc, fa
   (10, 1, 1403, 0, 1, 900, 900, 1), (10, 2, 2202, 202, 0, 900, 900, 1),
   (11, 1, 2202, 201, 1, 5000, 5000, 1), (11, 2, 2202, 202, 1, 3500, 3500, 1), (11, 3, 1002, 0, 0, 8500, 8500, 1),
   (12, 1, 1122, 103, 1, 1500, 1500, 1), (12, 2, 6001, 0, 0, 1500, 1500, 1);
+
+-- Inventory (from 2026/1). V001 delivered raw materials on 2026-02-10 whose invoice has not come:
+-- the receipt stands at a provisional 1,200.00, and the inventory's provisional-estimate voucher
+-- (number 13, posted) credits V001 on 2202. The ledger therefore carries 1,200.00 more for V001
+-- than the module; the payable reconciliation agrees only when provisional estimates are added.
+insert into t_systemprofile (fcategory, fkey, fvalue) values
+  ('IC', 'startyear', '2026'), ('IC', 'StartPeriod', '1'), ('IC', 'MakeZanGuVoucher', '0');
+insert into icstockbill (finterid, ftrantype, fcancellation, fcussentacctid, fdate, fbillno,
+                         fvchinterid, fsupplyid) values
+  (501, 1, 0, 2202, '2026-02-10', 'WIN000501', 13, 2001);
+insert into icstockbillentry (finterid, fentryid, fqty, famount) values (501, 1, 100, 1200);
+insert into t_voucher (fvoucherid, fyear, fperiod, fposted, fnumber, fgroupid, fdate, finternalind) values
+  (13, 2026, 2, 1, 13, 1, '2026-02-10', 'Industry');
+insert into t_voucherentry (fvoucherid, fentryid, faccountid, fdetailid, fdc, famountfor, famount, fcurrencyid) values
+  (13, 1, 1403, 0, 1, 1200, 1200, 1), (13, 2, 2202, 201, 0, 1200, 1200, 1);
+update t_balance
+   set fcredit = fcredit + 1200, fcreditfor = fcreditfor + 1200,
+       fendbalance = fendbalance - 1200, fendbalancefor = fendbalancefor - 1200
+ where fyear = 2026 and fperiod = 2 and faccountid = 2202 and fdetailid in (201, 0);
