@@ -34,6 +34,7 @@ enum class Op { kEq, kNe, kLt, kGt, kLe, kGe };
 struct Literal {
     enum Kind { kNumber, kText, kBool, kDate } kind = kNumber;
     Decimal number;
+    double number_as_double = 0;  // kept to spare the conversion on every row
     std::string text;  // the text as written, for kText and kDate
     bool boolean = false;
 };
@@ -174,6 +175,7 @@ class FilterParser {
                  std::to_string(start + 1));
         }
         v.number = *number;
+        v.number_as_double = number->ToDouble();
         return v;
     }
 
@@ -190,23 +192,31 @@ int Three(const T& a, const T& b) {
 }
 
 int CompareTextNoCase(std::string_view a, std::string_view b) {
-    return Three(ToLowerAscii(a), ToLowerAscii(b));
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        auto x = static_cast<unsigned char>(lower(a[i]));
+        auto y = static_cast<unsigned char>(lower(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 // A double against a decimal literal. The literal usually is the text of such a double (up to
 // 15 significant digits), so equal texts count as equal values.
-int CompareDouble(double d, const Decimal& lit) {
-    if (std::isfinite(d) && std::fabs(d) < 1e27) {
-        Decimal as_text = Decimal::FromDouble(d);
-        if (as_text == lit) return 0;
-        double l = lit.ToDouble();
-        if (d != l) return Sign(d - l);
-        return Three(as_text, lit);
+int CompareDouble(double d, const Decimal& lit, double l) {
+    // Values further apart than the last of 15 digits cannot have the same text.
+    if (!std::isfinite(d) || std::fabs(d) >= 1e27 ||
+        std::fabs(d - l) > 1e-13 * std::max(std::fabs(d), std::fabs(l))) {
+        return Sign(d - l);
     }
-    return Sign(d - lit.ToDouble());
+    Decimal as_text = Decimal::FromDouble(d);
+    if (as_text == lit) return 0;
+    if (d != l) return Sign(d - l);
+    return Three(as_text, lit);
 }
 
-std::optional<int> CompareNumber(const Variant& v, const Decimal& lit) {
+std::optional<int> CompareNumber(const Variant& v, const Decimal& lit, double lit_double) {
     switch (v.Type()) {
         case VarType::Boolean:
         case VarType::Integer:
@@ -214,9 +224,9 @@ std::optional<int> CompareNumber(const Variant& v, const Decimal& lit) {
         case VarType::Decimal:
             return Three(v.ToDecimal(), lit);
         case VarType::Double:
-            return CompareDouble(v.GetDouble(), lit);
+            return CompareDouble(v.GetDouble(), lit, lit_double);
         case VarType::Date:
-            return Sign(v.GetDate().Serial() - lit.ToDouble());
+            return Sign(v.GetDate().Serial() - lit_double);
         case VarType::String: {
             if (auto d = Decimal::Parse(v.GetString())) return Three(*d, lit);
             return CompareTextNoCase(v.GetString(), lit.ToShortString());
@@ -241,13 +251,13 @@ std::optional<int> Compare(const Variant& v, const Literal& lit) {
     if (v.IsEmpty() || v.IsNull() || v.IsObject()) return std::nullopt;
     switch (lit.kind) {
         case Literal::kNumber:
-            return CompareNumber(v, lit.number);
+            return CompareNumber(v, lit.number, lit.number_as_double);
         case Literal::kBool:
             // Booleans order as their numbers do (True is -1).
             if (v.Type() == VarType::String) {
                 return CompareTextNoCase(v.GetString(), lit.boolean ? "True" : "False");
             }
-            return CompareNumber(v, Decimal::FromInt(lit.boolean ? -1 : 0));
+            return CompareNumber(v, Decimal::FromInt(lit.boolean ? -1 : 0), lit.boolean ? -1.0 : 0.0);
         case Literal::kText:
         case Literal::kDate:
             switch (v.Type()) {
@@ -262,7 +272,7 @@ std::optional<int> Compare(const Variant& v, const Literal& lit) {
                 case VarType::Boolean:
                     return CompareTextNoCase(v.ToString(), lit.text);
                 default:
-                    if (auto d = Decimal::Parse(lit.text)) return CompareNumber(v, *d);
+                    if (auto d = Decimal::Parse(lit.text)) return CompareNumber(v, *d, d->ToDouble());
                     return CompareTextNoCase(v.ToString(), lit.text);
             }
     }
@@ -440,7 +450,9 @@ void Recordset::Open(std::string_view source, const ConnectionPtr& connection, i
 }
 
 void Recordset::Load(std::vector<FieldInfo> fields, std::vector<std::vector<Variant>> rows) {
-    auto store = std::make_shared<RowStore>();
+    // A store that no clone shares is refilled in place.
+    auto store = store_.use_count() == 1 ? std::move(store_) : std::make_shared<RowStore>();
+    *store = RowStore{};
     for (auto& f : fields) store->AddField(std::move(f));
     for (auto& r : rows) r.resize(store->fields.size(), Variant::Null());
     store->rows = std::move(rows);

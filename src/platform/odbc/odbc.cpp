@@ -382,6 +382,9 @@ void Statement::Check(SQLRETURN rc, std::string_view what) {
 }
 
 void Statement::SetQueryTimeout(int32_t seconds) {
+    // A statement starts without a limit; setting one costs the driver a round trip to the
+    // server whenever the limit changes.
+    if (seconds <= 0) return;
     SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT,
                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds < 0 ? 0 : seconds)),
                    0);
@@ -436,10 +439,10 @@ bool Statement::Fetch() {
 }
 
 std::optional<std::string> Statement::GetText(SQLUSMALLINT index) {
-    if (buffer_.empty()) buffer_.resize(4096);
+    if (buffer_.empty()) buffer_.resize(2048);
     // Long values come in chunks; they are joined before conversion so that a surrogate pair
     // cut at a chunk's end stays whole.
-    std::basic_string<SQLWCHAR> wide;
+    std::basic_string<SQLWCHAR> joined;
     for (;;) {
         SQLLEN indicator = 0;
         SQLRETURN rc =
@@ -453,10 +456,11 @@ std::optional<std::string> Statement::GetText(SQLUSMALLINT index) {
                         static_cast<size_t>(indicator) / sizeof(SQLWCHAR) > capacity)
                            ? capacity
                            : static_cast<size_t>(indicator) / sizeof(SQLWCHAR);
-        wide.append(buffer_.data(), chars);
+        if (rc == SQL_SUCCESS && joined.empty()) return FromWide(buffer_.data(), chars);
+        joined.append(buffer_.data(), chars);
         if (rc == SQL_SUCCESS) break;
     }
-    return FromWide(wide.data(), wide.size());
+    return FromWide(joined.data(), joined.size());
 }
 
 bool Statement::MoreResults() {
