@@ -212,6 +212,9 @@ TEST(Allocation, SharingOverCapacities) {
             if (m != M::Vect) {
                 EXPECT_TRUE(run.on_first_row) << "the recordset goes back to its first row";
             }
+            if (m != M::Ext) {
+                EXPECT_EQ(run.yields, 0) << "only the fullest method yields";
+            }
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include "bills.h"
 #include "billsvc/settlement.h"
+#include "platform/automation/yield.h"
 
 namespace arp::billsvc {
 namespace {
@@ -72,6 +73,14 @@ TEST(GetGroupFilters, GroupsInOrderOfFirstAppearance) {
     }
     DictionaryPtr none;
     EXPECT_EQ(GetGroupFilters(MakeBills({{.bill_id = 1}}), none)->Count(), 0);
+}
+
+TEST(GetGroupFilters, YieldsOncePerSourceRow) {
+    int yields = 0;
+    ScopedYieldHook hook([&] { ++yields; });
+    auto sw = Switch({{"FCustomer", "FCustomer"}});
+    GetGroupFilters(MakeBills({{.bill_id = 1}, {.bill_id = 2}, {.bill_id = 3}}), sw);
+    EXPECT_EQ(yields, 3);
 }
 
 TEST(GetGroupFilters, NullInAFilterColumnIsRefused) {
