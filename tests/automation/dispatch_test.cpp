@@ -55,6 +55,12 @@ TEST(Dispatch, ByNameIgnoresCaseAndWritesBackByRefArguments) {
         << "a dictionary passed by value is still the caller's object";
 }
 
+TEST(Dispatch, EmptyPassesAsNothingToAnObjectParameter) {
+    Sample s;
+    std::vector<Variant> args{Variant(""), Variant(), Variant(int32_t{1})};
+    EXPECT_EQ(Invoke(s, "Touch", args), Variant(int32_t{8}));
+}
+
 TEST(Dispatch, ByIdReachesTheSameMember) {
     Sample s;
     std::vector<Variant> args{Variant("x")};

@@ -162,17 +162,18 @@ struct Convert<Date> {
 };
 template <>
 struct Convert<ObjectPtr> {
-    static ObjectPtr From(const Variant& v) { return v.ToObject(); }
+    static ObjectPtr From(const Variant& v) { return v.IsEmpty() ? nullptr : v.ToObject(); }
     static Variant To(const ObjectPtr& v) { return Variant(v); }
     static bool Fits(DispType t) { return t == DispType::Object; }
 };
 
-// Object parameters of a given class: Nothing passes as nullptr, anything else must be an object
-// of that class (error 13).
+// Object parameters of a given class: Nothing passes as nullptr, and so does Empty (an unset
+// variable, as the platform converts it to an object); anything else must be an object of that
+// class (error 13).
 template <class T>
 struct ConvertObject {
     static std::shared_ptr<T> From(const Variant& v) {
-        if (v.IsNothing()) return nullptr;
+        if (v.IsNothing() || v.IsEmpty()) return nullptr;
         if (!v.IsObject()) Raise(kErrTypeMismatch);
         auto t = v.TryAs<T>();
         if (!t) Raise(kErrTypeMismatch);

@@ -6,7 +6,7 @@
 namespace arp::dispatch_detail {
 
 std::shared_ptr<ado::Recordset> RecordsetPtrOf(const Variant& v) {
-    if (v.IsNothing()) return nullptr;
+    if (v.IsNothing() || v.IsEmpty()) return nullptr;
     if (!v.IsObject()) Raise(kErrTypeMismatch);
     auto rs = std::dynamic_pointer_cast<ado::Recordset>(v.GetObject());
     if (!rs) Raise(kErrTypeMismatch);
