@@ -3,13 +3,29 @@
 // such a literal a blank-padded character value.
 #include "platform/tsql/lexer.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <vector>
 
 #include "platform/automation/error.h"
 #include "platform/tsql/error_util.h"
 #include "platform/tsql/translate.h"
 
 namespace arp::tsql {
+
+namespace {
+
+// ASCII classes without the C library's locale lookups: the lexer runs over every byte.
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsAlpha(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+bool IsSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsWordStart(unsigned char c) { return IsAlpha(c) || c == '_' || c >= 0x80; }
+bool IsWordChar(unsigned char c) {
+    return IsAlpha(c) || IsDigit(c) || c == '_' || c == '@' || c == '#' || c == '$' || c >= 0x80;
+}
+
+}  // namespace
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -31,8 +47,27 @@ std::string Lower(std::string_view s) {
 
 bool Token::Is(TokKind k, std::string_view t) const { return kind == k && EqualsNoCase(text, t); }
 
-bool Token::IsWord(std::string_view w) const {
-    return kind == TokKind::kWord && EqualsNoCase(text, w);
+bool IsReservedWord(std::string_view w) {
+    // By length, so that the usual long column names are rejected at once.
+    static const std::vector<std::string_view> kByLength[10] = {
+        {},
+        {},
+        {"as", "by", "go", "if", "in", "is", "on", "or"},
+        {"add", "all", "and", "any", "asc", "end", "for", "not", "set", "top"},
+        {"case", "desc", "drop", "else", "exec", "from", "full", "into", "join", "left", "like",
+         "null", "over", "then", "when", "with"},
+        {"alter", "apply", "begin", "close", "cross", "fetch", "group", "inner", "merge", "order",
+         "outer", "print", "right", "union", "where", "while"},
+        {"commit", "create", "delete", "escape", "except", "exists", "having", "insert", "option",
+         "output", "return", "select", "update", "values"},
+        {"between", "collate", "declare", "execute", "percent"},
+        {"distinct", "rollback", "truncate"},
+        {"intersect"},
+    };
+    if (w.size() < 2 || w.size() > 9) return false;
+    for (std::string_view r : kByLength[w.size()])
+        if (r == w) return true;
+    return false;
 }
 
 std::string SourceText::Line(int line) const {
@@ -44,8 +79,8 @@ std::string SourceText::Line(int line) const {
     if (pos == std::string_view::npos || pos > sql_.size()) return {};
     size_t end = sql_.find('\n', pos);
     std::string_view l = sql_.substr(pos, end == std::string_view::npos ? end : end - pos);
-    while (!l.empty() && std::isspace(static_cast<unsigned char>(l.front()))) l.remove_prefix(1);
-    while (!l.empty() && std::isspace(static_cast<unsigned char>(l.back()))) l.remove_suffix(1);
+    while (!l.empty() && IsSpace(static_cast<unsigned char>(l.front()))) l.remove_prefix(1);
+    while (!l.empty() && IsSpace(static_cast<unsigned char>(l.back()))) l.remove_suffix(1);
     return std::string(l);
 }
 
@@ -54,15 +89,6 @@ void SourceText::Fail(std::string_view construct, int line) const {
                 std::string(construct) + " at line " + std::to_string(line) + ": " + Line(line));
 }
 
-namespace {
-
-bool IsWordStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
-
-bool IsWordChar(unsigned char c) {
-    return std::isalnum(c) || c == '_' || c == '@' || c == '#' || c == '$' || c >= 0x80;
-}
-
-}  // namespace
 
 LexResult Lex(std::string_view sql) {
     SourceText src(sql);
@@ -70,9 +96,15 @@ LexResult Lex(std::string_view sql) {
     int line = 1;
     size_t i = 0;
     const size_t n = sql.size();
+    out.tokens.reserve(n / 3 + 16);
     auto push = [&](TokKind kind, std::string text, int at_line, bool national = false) {
         Token t;
         t.kind = kind;
+        if (kind == TokKind::kWord) {
+            for (char& ch : text)
+                if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+            t.reserved = IsReservedWord(text);
+        }
         t.text = std::move(text);
         t.line = at_line;
         t.national = national;
@@ -85,7 +117,7 @@ LexResult Lex(std::string_view sql) {
             ++i;
             continue;
         }
-        if (std::isspace(c)) {
+        if (IsSpace(c)) {
             ++i;
             continue;
         }
@@ -210,22 +242,22 @@ LexResult Lex(std::string_view sql) {
             i = j;
             continue;
         }
-        if (std::isdigit(c) ||
-            (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(sql[i + 1])))) {
+        if (IsDigit(c) ||
+            (c == '.' && i + 1 < n && IsDigit(static_cast<unsigned char>(sql[i + 1])))) {
             size_t j = i;
             if (c == '0' && j + 1 < n && (sql[j + 1] == 'x' || sql[j + 1] == 'X'))
                 src.Fail("binary literal", line);
-            while (j < n && std::isdigit(static_cast<unsigned char>(sql[j]))) ++j;
+            while (j < n && IsDigit(static_cast<unsigned char>(sql[j]))) ++j;
             if (j < n && sql[j] == '.') {
                 ++j;
-                while (j < n && std::isdigit(static_cast<unsigned char>(sql[j]))) ++j;
+                while (j < n && IsDigit(static_cast<unsigned char>(sql[j]))) ++j;
             }
             if (j < n && (sql[j] == 'e' || sql[j] == 'E')) {
                 size_t k = j + 1;
                 if (k < n && (sql[k] == '+' || sql[k] == '-')) ++k;
-                if (k < n && std::isdigit(static_cast<unsigned char>(sql[k]))) {
+                if (k < n && IsDigit(static_cast<unsigned char>(sql[k]))) {
                     j = k;
-                    while (j < n && std::isdigit(static_cast<unsigned char>(sql[j]))) ++j;
+                    while (j < n && IsDigit(static_cast<unsigned char>(sql[j]))) ++j;
                 }
             }
             if (j < n && IsWordStart(static_cast<unsigned char>(sql[j])))
@@ -240,24 +272,30 @@ LexResult Lex(std::string_view sql) {
             continue;
         }
         // Operators: the two-character ones T-SQL has, else one character.
-        static const char* const kTwo[] = {
-            "<=", ">=", "<>", "!=", "!<", "!>", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^="};
-        bool matched = false;
-        if (i + 1 < n) {
-            for (const char* op : kTwo) {
-                if (sql[i] == op[0] && sql[i + 1] == op[1]) {
-                    push(TokKind::kOp, op, line);
-                    i += 2;
-                    matched = true;
-                    break;
-                }
-            }
+        char next = i + 1 < n ? sql[i + 1] : '\0';
+        size_t len = 0;
+        switch (c) {
+            case '<':
+                len = (next == '=' || next == '>') ? 2 : 1;
+                break;
+            case '>':
+                len = next == '=' ? 2 : 1;
+                break;
+            case '!':
+                len = (next == '=' || next == '<' || next == '>') ? 2 : 0;
+                break;
+            case '+': case '-': case '*': case '/': case '%': case '&': case '|': case '^':
+                len = next == '=' ? 2 : 1;
+                break;
+            case '=': case '~': case '(': case ')': case ',': case '.': case ';': case ':':
+                len = 1;
+                break;
+            default:
+                break;
         }
-        if (matched) continue;
-        static const std::string_view kOne = "=<>+-*/%&|^~(),.;:";
-        if (kOne.find(static_cast<char>(c)) != std::string_view::npos) {
-            push(TokKind::kOp, std::string(1, static_cast<char>(c)), line);
-            ++i;
+        if (len) {
+            push(TokKind::kOp, std::string(sql.substr(i, len)), line);
+            i += len;
             continue;
         }
         src.Fail(std::string("unexpected character '") + static_cast<char>(c) + "'", line);

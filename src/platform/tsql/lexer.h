@@ -23,14 +23,21 @@ enum class TokKind {
 
 struct Token {
     TokKind kind = TokKind::kEnd;
-    std::string text;
+    std::string text;       // kWord: in lower case, since words compare without regard to case
     int line = 1;
     bool national = false;  // N'...'
+    bool reserved = false;  // kWord: a keyword that never stands for a name
 
     bool Is(TokKind k, std::string_view t) const;
-    // Case-insensitive keyword test for bare words.
-    bool IsWord(std::string_view w) const;
-    bool IsOp(std::string_view o) const { return kind == TokKind::kOp && text == o; }
+    // Keyword test for bare words; `w` is written in lower case.
+    bool IsWord(std::string_view w) const {
+        return kind == TokKind::kWord && text.size() == w.size() &&
+               std::char_traits<char>::compare(text.data(), w.data(), w.size()) == 0;
+    }
+    bool IsOp(std::string_view o) const {
+        return kind == TokKind::kOp && text.size() == o.size() && text[0] == o[0] &&
+               (o.size() == 1 || text[1] == o[1]);
+    }
 };
 
 struct Comment {
@@ -47,6 +54,8 @@ struct LexResult {
 LexResult Lex(std::string_view sql);
 
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// Words that end an expression or a table source, so they are never taken as an alias.
+bool IsReservedWord(std::string_view lower_word);
 std::string Lower(std::string_view s);
 
 }  // namespace arp::tsql

@@ -8,24 +8,6 @@ namespace arp::tsql {
 namespace {
 
 // Words that end an expression or a table source, so they are never taken as an alias.
-constexpr std::string_view kReserved[] = {
-    "add",     "all",     "alter",  "and",      "any",    "apply",  "as",        "asc",
-    "begin",   "between", "by",     "case",     "close",  "commit", "create",    "cross",
-    "declare", "delete",  "desc",   "distinct", "drop",   "else",   "end",       "except",
-    "exec",    "execute", "exists", "fetch",    "for",    "from",   "full",      "go",
-    "group",   "having",  "if",     "in",       "inner",  "insert", "intersect", "into",
-    "is",      "join",    "left",   "like",     "merge",  "not",    "null",      "on",
-    "option",  "or",      "order",  "outer",    "print",  "return", "right",     "rollback",
-    "select",  "set",     "then",   "top",      "union",  "update", "values",    "when",
-    "where",   "while",   "with",   "truncate", "escape", "output", "over",      "collate",
-    "percent",
-};
-
-bool IsReserved(std::string_view w) {
-    for (auto r : kReserved)
-        if (EqualsNoCase(r, w)) return true;
-    return false;
-}
 
 class Parser {
   public:
@@ -585,7 +567,7 @@ class Parser {
             item.expr = ParseExpr();
             return item;
         }
-        if ((t.kind == TokKind::kWord && !IsReserved(t.text)) || t.kind == TokKind::kQuoted) {
+        if ((t.kind == TokKind::kWord && !t.reserved) || t.kind == TokKind::kQuoted) {
             if (Peek(1).IsOp("=")) {  // alias = expression
                 item.alias = t.text;
                 item.alias_quoted = t.kind == TokKind::kQuoted;
@@ -611,7 +593,7 @@ class Parser {
     bool ParseAlias(std::string& alias, bool& quoted) {
         bool as = AcceptWord("as");
         const Token& t = Peek();
-        if ((t.kind == TokKind::kWord && !IsReserved(t.text)) || t.kind == TokKind::kQuoted) {
+        if ((t.kind == TokKind::kWord && !t.reserved) || t.kind == TokKind::kQuoted) {
             alias = t.text;
             quoted = t.kind == TokKind::kQuoted;
             ++pos_;
@@ -933,7 +915,7 @@ class Parser {
                 if (t.IsWord("try_convert")) Unsupported("TRY_CONVERT", line);
                 return ParseConvert();
             }
-            if (IsReserved(t.text) && !Peek(1).IsOp("(")) Fail("expected an expression");
+            if (t.reserved && !Peek(1).IsOp("(")) Fail("expected an expression");
             if (Peek(1).IsOp("(") && !t.IsWord("exists")) return ParseFunction();
         }
         // A column reference, possibly qualified; "t.*" in select lists and count(*).

@@ -4,7 +4,9 @@
 // left as written and the compatibility operators of schema dbo settle it by the operand
 // types, which only the server knows. Parentheses are added wherever PostgreSQL binds an
 // operator differently (& | ^ bind like + in T-SQL, looser in PostgreSQL).
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string_view>
 
 #include "platform/tsql/transformer.h"
@@ -117,18 +119,19 @@ constexpr std::string_view kPgReserved[] = {
 };
 
 bool IsPgReserved(std::string_view w) {
-    for (auto r : kPgReserved)
-        if (r == w) return true;
-    return false;
+    // Most names are longer than every reserved word, or start with a letter none begins with.
+    if (w.size() < 2 || w.size() > 17) return false;
+    return std::binary_search(std::begin(kPgReserved), std::end(kPgReserved), w);
 }
 
 bool IsSimpleName(std::string_view s) {
     if (s.empty()) return false;
     unsigned char f = static_cast<unsigned char>(s[0]);
-    if (!(std::islower(f) || f == '_' || f >= 0x80)) return false;
+    if (!((f >= 'a' && f <= 'z') || f == '_' || f >= 0x80)) return false;
     for (unsigned char c : s) {
-        if (!(std::islower(c) || std::isdigit(c) || c == '_' || c == '$' || c >= 0x80))
-            return false;
+        bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+                  c >= 0x80;
+        if (!ok) return false;
     }
     return true;
 }
@@ -229,17 +232,56 @@ std::string Transformer::EmitType(const TypeName& t, int line, bool in_cast) con
     Fail("unsupported data type " + n, line);
 }
 
-std::string Transformer::EmitComparisonOperand(const Expr& e) {
+void Transformer::EmitComparisonOperand(const Expr& e, std::string& out) {
     // T-SQL compares texts as if the shorter were padded with blanks: a literal written with
     // trailing blanks means the same text without them.
-    if (e.kind == ExprKind::kString && EndsWithBlank(e.text)) return "rtrim(" + e.text + ")";
-    return EmitExpr(e);
+    if (e.kind == ExprKind::kString && EndsWithBlank(e.text)) {
+        out += "rtrim(";
+        out += e.text;
+        out += ')';
+        return;
+    }
+    EmitExprTo(e, out);
 }
 
 std::string Transformer::EmitExpr(const Expr& e) {
+    std::string out;
+    EmitExprTo(e, out);
+    return out;
+}
+
+namespace {
+
+bool NeedsParens(const Expr& parent, const Expr& child, bool right) {
+    if (child.kind != ExprKind::kBinary) return false;
+    const std::string& cop = child.op;
+    const std::string& op = parent.op;
+    if (IsBitwise(cop) || IsBitwise(op)) return true;
+    if (op == "AND" || op == "OR") return cop == "OR" && op == "AND";
+    if (IsComparison(op)) return false;
+    // Arithmetic: keep T-SQL's grouping for operators of equal rank.
+    bool child_mul = cop == "*" || cop == "/" || cop == "%";
+    bool self_mul = op == "*" || op == "/" || op == "%";
+    if (IsComparison(cop) || cop == "AND" || cop == "OR") return true;
+    if (self_mul && !child_mul) return true;
+    return right && self_mul == child_mul;
+}
+
+}  // namespace
+
+void Transformer::EmitExprTo(const Expr& e, std::string& out) {
+    // An operand that is itself an operator expression keeps its own parentheses.
+    auto operand = [&](const Expr& a) {
+        if (a.kind == ExprKind::kBinary) {
+            out += '(';
+            EmitExprTo(a, out);
+            out += ')';
+        } else {
+            EmitExprTo(a, out);
+        }
+    };
     switch (e.kind) {
         case ExprKind::kColumn: {
-            std::string out;
             const auto& p = e.name.parts;
             size_t first = 0;
             if (p.size() >= 3) {
@@ -248,129 +290,156 @@ std::string Transformer::EmitExpr(const Expr& e) {
                 first = 1;
             }
             for (size_t i = first; i < p.size(); ++i) {
-                if (i > first) out += ".";
+                if (i > first) out += '.';
                 out += EmitIdent(p[i]);
             }
-            return out;
+            return;
         }
-        case ExprKind::kStar: {
-            if (e.name.parts.empty()) return "*";
-            std::string out;
-            for (const auto& part : e.name.parts) out += EmitIdent(part) + ".";
-            return out + "*";
-        }
+        case ExprKind::kStar:
+            for (const auto& part : e.name.parts) {
+                out += EmitIdent(part);
+                out += '.';
+            }
+            out += '*';
+            return;
         case ExprKind::kVariable: {
             auto it = variables_.find(Lower(e.text));
             if (it == variables_.end()) {
-                if (!procedural_)
-                    Fail("variable " + e.text + " outside a procedural batch", e.line);
+                if (!procedural_) Fail("variable " + e.text + " outside a procedural batch", e.line);
                 Fail("undeclared variable " + e.text, e.line);
             }
-            return it->second;
+            out += it->second;
+            return;
         }
         case ExprKind::kString:
-            return e.text;
         case ExprKind::kNumber:
-            return e.text;
+            out += e.text;
+            return;
         case ExprKind::kNull:
-            return "NULL";
+            out += "NULL";
+            return;
         case ExprKind::kParam:
             if (procedural_) Fail("unsupported parameter marker in a procedural batch", e.line);
-            return "?";
+            out += '?';
+            return;
         case ExprKind::kUnary: {
             const Expr& a = *e.args[0];
-            std::string inner = EmitExpr(a);
             bool simple = a.kind == ExprKind::kNumber || a.kind == ExprKind::kColumn ||
                           a.kind == ExprKind::kVariable || a.kind == ExprKind::kParen ||
                           a.kind == ExprKind::kFunc;
-            if (!simple) inner = "(" + inner + ")";
-            return e.op + inner;
+            out += e.op;
+            if (simple) {
+                EmitExprTo(a, out);
+            } else {
+                out += '(';
+                EmitExprTo(a, out);
+                out += ')';
+            }
+            return;
         }
         case ExprKind::kBinary: {
             const Expr& l = *e.args[0];
             const Expr& r = *e.args[1];
-            std::string op = e.op;
-            if (op == "^") op = "#";
-            std::string ls, rs;
-            if (IsComparison(op)) {
-                ls = EmitComparisonOperand(l);
-                rs = EmitComparisonOperand(r);
-            } else {
-                ls = EmitExpr(l);
-                rs = EmitExpr(r);
-            }
-            auto needs_parens = [&](const Expr& child, bool right) {
-                if (child.kind != ExprKind::kBinary) return false;
-                const std::string& cop = child.op;
-                if (IsBitwise(cop) || IsBitwise(e.op)) return true;
-                if (e.op == "AND" || e.op == "OR") return cop == "OR" && e.op == "AND";
-                if (IsComparison(e.op)) return false;
-                // Arithmetic: keep T-SQL's grouping for operators of equal rank.
-                bool child_mul = cop == "*" || cop == "/" || cop == "%";
-                bool self_mul = e.op == "*" || e.op == "/" || e.op == "%";
-                if (IsComparison(cop) || cop == "AND" || cop == "OR") return true;
-                if (self_mul && !child_mul) return true;
-                if (right && self_mul == child_mul) return true;
-                return false;
+            bool comparison = IsComparison(e.op);
+            auto side = [&](const Expr& child, bool right) {
+                bool parens = NeedsParens(e, child, right);
+                if (parens) out += '(';
+                if (comparison)
+                    EmitComparisonOperand(child, out);
+                else
+                    EmitExprTo(child, out);
+                if (parens) out += ')';
             };
-            if (needs_parens(l, false)) ls = "(" + ls + ")";
-            if (needs_parens(r, true)) rs = "(" + rs + ")";
-            return ls + " " + op + " " + rs;
+            side(l, false);
+            out += ' ';
+            out += e.op == "^" ? "#" : e.op;
+            out += ' ';
+            side(r, true);
+            return;
         }
         case ExprKind::kNot: {
-            const Expr& a = *e.args[0];
-            std::string inner = EmitExpr(a);
-            if (a.kind == ExprKind::kBinary) inner = "(" + inner + ")";
-            return "NOT " + inner;
+            out += "NOT ";
+            operand(*e.args[0]);
+            return;
         }
         case ExprKind::kFunc:
-            return EmitFunction(e);
+            EmitFunction(e, out);
+            return;
         case ExprKind::kCast: {
             const Expr& a = *e.args[0];
-            if (e.type.name == "int" || e.type.name == "integer")
-                return "dbo.tsql_int(" + EmitExpr(a) + ")";
+            if (e.type.name == "int" || e.type.name == "integer") {
+                out += "dbo.tsql_int(";
+                EmitExprTo(a, out);
+                out += ')';
+                return;
+            }
             if (e.type.name == "bit") Fail("unsupported CAST to bit", e.line);
-            return "CAST(" + EmitExpr(a) + " AS " + EmitType(e.type, e.line, true) + ")";
+            std::string type = EmitType(e.type, e.line, true);
+            out += "CAST(";
+            EmitExprTo(a, out);
+            out += " AS ";
+            out += type;
+            out += ')';
+            return;
         }
         case ExprKind::kConvert:
-            return EmitConvert(e);
+            EmitConvert(e, out);
+            return;
         case ExprKind::kCase: {
-            std::string out = "CASE";
+            out += "CASE";
             bool simple = e.has_operand;
-            if (simple) out += " " + EmitExpr(*e.args[0]);
-            for (size_t i = 1; i + 1 < e.args.size(); i += 2) {
-                out +=
-                    " WHEN " + (simple ? EmitComparisonOperand(*e.args[i]) : EmitExpr(*e.args[i]));
-                out += " THEN " + EmitExpr(*e.args[i + 1]);
+            if (simple) {
+                out += ' ';
+                EmitExprTo(*e.args[0], out);
             }
-            if (e.else_expr) out += " ELSE " + EmitExpr(*e.else_expr);
-            return out + " END";
+            for (size_t i = 1; i + 1 < e.args.size(); i += 2) {
+                out += " WHEN ";
+                if (simple)
+                    EmitComparisonOperand(*e.args[i], out);
+                else
+                    EmitExprTo(*e.args[i], out);
+                out += " THEN ";
+                EmitExprTo(*e.args[i + 1], out);
+            }
+            if (e.else_expr) {
+                out += " ELSE ";
+                EmitExprTo(*e.else_expr, out);
+            }
+            out += " END";
+            return;
         }
         case ExprKind::kIn: {
-            std::string out = EmitExpr(*e.args[0]);
-            if (e.args[0]->kind == ExprKind::kBinary) out = "(" + out + ")";
+            operand(*e.args[0]);
             out += e.negated ? " NOT IN (" : " IN (";
             if (e.query) {
                 out += EmitQuery(*e.query);
             } else {
                 for (size_t i = 1; i < e.args.size(); ++i) {
                     if (i > 1) out += ", ";
-                    out += EmitComparisonOperand(*e.args[i]);
+                    EmitComparisonOperand(*e.args[i], out);
                 }
             }
-            return out + ")";
+            out += ')';
+            return;
         }
         case ExprKind::kExists:
-            return "EXISTS (" + EmitQuery(*e.query) + ")";
+            out += "EXISTS (";
+            out += EmitQuery(*e.query);
+            out += ')';
+            return;
         case ExprKind::kBetween: {
-            std::string out = EmitExpr(*e.args[0]);
-            if (e.args[0]->kind == ExprKind::kBinary) out = "(" + out + ")";
+            operand(*e.args[0]);
+            out += e.negated ? " NOT BETWEEN " : " BETWEEN ";
             auto bound = [&](const Expr& b) {
-                std::string s = EmitComparisonOperand(b);
-                return b.kind == ExprKind::kBinary ? "(" + s + ")" : s;
+                bool parens = b.kind == ExprKind::kBinary;
+                if (parens) out += '(';
+                EmitComparisonOperand(b, out);
+                if (parens) out += ')';
             };
-            return out + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + bound(*e.args[1]) + " AND " +
-                   bound(*e.args[2]);
+            bound(*e.args[1]);
+            out += " AND ";
+            bound(*e.args[2]);
+            return;
         }
         case ExprKind::kLike: {
             // The product compares texts without regard to case, LIKE included. T-SQL has no
@@ -378,129 +447,165 @@ std::string Transformer::EmitExpr(const Expr& e) {
             const Expr& pat = *e.args[1];
             if (pat.kind == ExprKind::kString && pat.text.find('[') != std::string::npos)
                 Fail("unsupported LIKE pattern with [ ]", e.line);
-            std::string out = EmitExpr(*e.args[0]);
-            if (e.args[0]->kind == ExprKind::kBinary) out = "(" + out + ")";
-            std::string ps = EmitExpr(pat);
-            if (pat.kind == ExprKind::kBinary) ps = "(" + ps + ")";
-            out += (e.negated ? " NOT ILIKE " : " ILIKE ") + ps;
-            if (e.args.size() > 2)
-                out += " ESCAPE " + EmitExpr(*e.args[2]);
-            else if (pat.kind != ExprKind::kString || pat.text.find('\\') != std::string::npos)
+            operand(*e.args[0]);
+            out += e.negated ? " NOT ILIKE " : " ILIKE ";
+            operand(pat);
+            if (e.args.size() > 2) {
+                out += " ESCAPE ";
+                EmitExprTo(*e.args[2], out);
+            } else if (pat.kind != ExprKind::kString || pat.text.find('\\') != std::string::npos) {
                 out += " ESCAPE ''";
-            return out;
+            }
+            return;
         }
-        case ExprKind::kIsNull: {
-            std::string out = EmitExpr(*e.args[0]);
-            if (e.args[0]->kind == ExprKind::kBinary) out = "(" + out + ")";
-            return out + (e.negated ? " IS NOT NULL" : " IS NULL");
-        }
+        case ExprKind::kIsNull:
+            operand(*e.args[0]);
+            out += e.negated ? " IS NOT NULL" : " IS NULL";
+            return;
         case ExprKind::kSubquery:
-            return "(" + EmitQuery(*e.query) + ")";
+            out += '(';
+            out += EmitQuery(*e.query);
+            out += ')';
+            return;
         case ExprKind::kParen:
-            return "(" + EmitExpr(*e.args[0]) + ")";
+            out += '(';
+            EmitExprTo(*e.args[0], out);
+            out += ')';
+            return;
     }
     Fail("unsupported expression", e.line);
 }
 
-std::string Transformer::EmitConvert(const Expr& e) {
+void Transformer::EmitConvert(const Expr& e, std::string& out) {
     const Expr& value = *e.args[0];
     const std::string& t = e.type.name;
     const Expr* style = e.args.size() > 1 ? e.args[1].get() : nullptr;
     if (style && style->kind != ExprKind::kNumber)
         Fail("unsupported CONVERT style that is not a number", e.line);
-    if (t == "int" || t == "integer") return "dbo.tsql_int(" + EmitExpr(value) + ")";
+    if (t == "int" || t == "integer") {
+        out += "dbo.tsql_int(";
+        EmitExprTo(value, out);
+        out += ')';
+        return;
+    }
     if (t == "bit") Fail("unsupported CONVERT to bit", e.line);
     std::string type = EmitType(e.type, e.line, true);
     if (IsCharType(t) && style) {
         const char* pattern = StylePattern(style->text);
         if (!pattern) Fail("unsupported CONVERT style " + style->text, e.line);
         // The value is a date here: the style says how it is written out.
-        return "CAST(to_char(" + EmitExpr(value) + ", '" + pattern + "') AS " + type + ")";
+        out += "CAST(to_char(";
+        EmitExprTo(value, out);
+        out += ", '";
+        out += pattern;
+        out += "') AS ";
+        out += type;
+        out += ')';
+        return;
     }
     if (IsDateType(t) && style && !StylePattern(style->text))
         Fail("unsupported CONVERT style " + style->text, e.line);
-    return "CAST(" + EmitExpr(value) + " AS " + type + ")";
+    out += "CAST(";
+    EmitExprTo(value, out);
+    out += " AS ";
+    out += type;
+    out += ')';
 }
 
-std::string Transformer::EmitFunction(const Expr& e) {
+void Transformer::EmitFunction(const Expr& e, std::string& out) {
     std::string name = Lower(e.text);
     auto args = [&](size_t from = 0) {
-        std::string out;
         for (size_t i = from; i < e.args.size(); ++i) {
             if (i > from) out += ", ";
-            out += EmitExpr(*e.args[i]);
+            EmitExprTo(*e.args[i], out);
         }
-        return out;
     };
     auto require = [&](size_t lo, size_t hi) {
         if (e.star || e.args.size() < lo || e.args.size() > hi)
             Fail("wrong number of arguments to " + e.text, e.line);
     };
+    auto call = [&](std::string_view pg_name) {
+        out += pg_name;
+        out += '(';
+        args();
+        out += ')';
+    };
     if (name == "isnull") {
         require(2, 2);
-        return "coalesce(" + args() + ")";
+        return call("coalesce");
     }
     if (name == "coalesce" || name == "nullif") {
         require(2, 64);
-        return name + "(" + args() + ")";
+        return call(name);
     }
     if (name == "len") {
         require(1, 1);
-        return "dbo.len(" + args() + ")";
+        return call("dbo.len");
     }
     if (name == "substring") {
         require(3, 3);
-        return "substring(" + args() + ")";
+        return call("substring");
     }
     if (name == "upper" || name == "lower" || name == "ltrim" || name == "rtrim") {
         require(1, 1);
-        return name + "(" + args() + ")";
+        return call(name);
     }
     if (name == "left" || name == "right") {
         require(2, 2);
-        return name + "(" + args() + ")";
+        return call(name);
     }
     if (name == "year" || name == "month" || name == "day") {
         require(1, 1);
-        return "dbo." + name + "(" + args() + ")";
+        return call("dbo." + name);
     }
     if (name == "getdate") {
         require(0, 0);
-        return "LOCALTIMESTAMP(3)";
+        out += "LOCALTIMESTAMP(3)";
+        return;
     }
     if (name == "round") {
         require(2, 3);
+        bool truncate = false;
         if (e.args.size() == 3) {
             const Expr& f = *e.args[2];
             if (f.kind != ExprKind::kNumber) Fail("unsupported ROUND function argument", e.line);
-            if (f.text != "0")
-                return "trunc(" + EmitExpr(*e.args[0]) + ", " + EmitExpr(*e.args[1]) + ")";
+            truncate = f.text != "0";
         }
-        return "round(" + EmitExpr(*e.args[0]) + ", " + EmitExpr(*e.args[1]) + ")";
+        out += truncate ? "trunc(" : "round(";
+        EmitExprTo(*e.args[0], out);
+        out += ", ";
+        EmitExprTo(*e.args[1], out);
+        out += ')';
+        return;
     }
     if (name == "abs" || name == "floor" || name == "sign") {
         require(1, 1);
-        return name + "(" + args() + ")";
+        return call(name);
     }
     if (name == "ceiling") {
         require(1, 1);
-        return "ceil(" + args() + ")";
+        return call("ceil");
     }
     if (name == "sum" || name == "min" || name == "max" || name == "count") {
         if (e.star) {
             if (name != "count") Fail("wrong number of arguments to " + e.text, e.line);
-            return "count(*)";
+            out += "count(*)";
+            return;
         }
         require(1, 1);
-        return name + "(" + std::string(e.distinct ? "DISTINCT " : "") + args() + ")";
+        out += name;
+        out += e.distinct ? "(DISTINCT " : "(";
+        args();
+        out += ')';
+        return;
     }
     if (name == "grouping") {
         require(1, 1);
-        return "GROUPING(" + args() + ")";
+        return call("GROUPING");
     }
     if (name == "object_id") {
         require(1, 1);
-        return "dbo.object_id(" + args() + ")";
+        return call("dbo.object_id");
     }
     Fail("unsupported function " + e.text, e.line);
 }

@@ -20,6 +20,7 @@ class Transformer {
 
     // Expressions (transform_expr.cpp)
     std::string EmitExpr(const Expr& e);
+    void EmitExprTo(const Expr& e, std::string& out);
     std::string EmitIdent(const Ident& id) const;
     std::string EmitObjName(const ObjName& n) const;
     std::string EmitType(const TypeName& t, int line, bool in_cast) const;
@@ -52,9 +53,9 @@ class Transformer {
     std::string EmitSelectCore(const SelectCore& c, bool as_term,
                                const std::vector<OrderItem>* order, bool allow_into);
     std::string EmitOrderBy(const std::vector<OrderItem>& items);
-    std::string EmitComparisonOperand(const Expr& e);
-    std::string EmitFunction(const Expr& e);
-    std::string EmitConvert(const Expr& e);
+    void EmitComparisonOperand(const Expr& e, std::string& out);
+    void EmitFunction(const Expr& e, std::string& out);
+    void EmitConvert(const Expr& e, std::string& out);
     std::string EmitStatement(const Stmt& s);  // one non-procedural statement, without ";"
 
     const SourceText& src_;
