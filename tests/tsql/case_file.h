@@ -5,8 +5,8 @@
 //   --- tsql           a T-SQL batch, sent with CR LF line ends; several run in order
 //   --- pg             the exact PostgreSQL text of the batch just above, optional
 //   --- rows           the first result with columns of the batch just above: header
-//                      "a|b" then one line per row, <NULL> for nulls; "(no result)" when
-//                      the batch gives none
+//                      "a|b" then one line per row, <NULL> for nulls, <EMPTY> for a row of
+//                      one empty text; "(no result)" when the batch gives none
 //   --- error          instead of rows: a text the translation error must contain
 //   --- fails          instead of rows: the last batch translates but the server refuses
 //                      it with a message containing this text

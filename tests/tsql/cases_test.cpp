@@ -25,7 +25,8 @@ std::vector<std::string> Render(const ResultSet& r) {
             if (i) l += "|";
             l += row[i] ? *row[i] : "<NULL>";
         }
-        lines.push_back(l);
+        // A lone empty text would look like no row at all.
+        lines.push_back(row.size() == 1 && l.empty() ? "<EMPTY>" : l);
     }
     return lines;
 }

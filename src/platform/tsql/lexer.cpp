@@ -89,7 +89,6 @@ void SourceText::Fail(std::string_view construct, int line) const {
                 std::string(construct) + " at line " + std::to_string(line) + ": " + Line(line));
 }
 
-
 LexResult Lex(std::string_view sql) {
     SourceText src(sql);
     LexResult out;
@@ -284,10 +283,24 @@ LexResult Lex(std::string_view sql) {
             case '!':
                 len = (next == '=' || next == '<' || next == '>') ? 2 : 0;
                 break;
-            case '+': case '-': case '*': case '/': case '%': case '&': case '|': case '^':
+            case '+':
+            case '-':
+            case '*':
+            case '/':
+            case '%':
+            case '&':
+            case '|':
+            case '^':
                 len = next == '=' ? 2 : 1;
                 break;
-            case '=': case '~': case '(': case ')': case ',': case '.': case ';': case ':':
+            case '=':
+            case '~':
+            case '(':
+            case ')':
+            case ',':
+            case '.':
+            case ';':
+            case ':':
                 len = 1;
                 break;
             default:

@@ -23,7 +23,7 @@ enum class TokKind {
 
 struct Token {
     TokKind kind = TokKind::kEnd;
-    std::string text;       // kWord: in lower case, since words compare without regard to case
+    std::string text;  // kWord: in lower case, since words compare without regard to case
     int line = 1;
     bool national = false;  // N'...'
     bool reserved = false;  // kWord: a keyword that never stands for a name

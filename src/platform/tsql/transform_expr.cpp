@@ -129,8 +129,8 @@ bool IsSimpleName(std::string_view s) {
     unsigned char f = static_cast<unsigned char>(s[0]);
     if (!((f >= 'a' && f <= 'z') || f == '_' || f >= 0x80)) return false;
     for (unsigned char c : s) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-                  c >= 0x80;
+        bool ok =
+            (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c >= 0x80;
         if (!ok) return false;
     }
     return true;
@@ -305,7 +305,8 @@ void Transformer::EmitExprTo(const Expr& e, std::string& out) {
         case ExprKind::kVariable: {
             auto it = variables_.find(Lower(e.text));
             if (it == variables_.end()) {
-                if (!procedural_) Fail("variable " + e.text + " outside a procedural batch", e.line);
+                if (!procedural_)
+                    Fail("variable " + e.text + " outside a procedural batch", e.line);
                 Fail("undeclared variable " + e.text, e.line);
             }
             out += it->second;
