@@ -282,7 +282,8 @@ TEST_F(AdoDb, CommandTimeoutEndsALongStatement) {
     auto cn = db_.Connect();
     cn->CommandTimeout = 1;
     Error e = Raised([&] { cn->ExecuteNative("select pg_sleep(5)"); });
-    EXPECT_NE(e.Number(), 0) << "a statement past its time-out fails";
+    EXPECT_EQ(e.Number(), odbc::kErrTimeout)
+        << "a statement past its time-out fails: " << e.Description();
     cn->CommandTimeout = 0;
     EXPECT_EQ(cn->ExecuteNative("select pg_sleep(1.2), 1 as a")->Value("a").ToLong(), 1)
         << "0 means no limit";

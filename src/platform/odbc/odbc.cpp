@@ -291,8 +291,10 @@ void Connection::RaiseFrom(int32_t number, std::string_view source, SQLSMALLINT 
         description += diags[i].message + " (SQLSTATE " + diags[i].sqlstate + ")";
     }
     if (diags.empty()) description += "no diagnostic from the driver";
-    if (!diags.empty() &&
-        (diags.front().sqlstate == "HYT00" || diags.front().sqlstate == "HYT01")) {
+    // The driver ends a statement past its time-out through the server's statement_timeout,
+    // which the server reports as a cancelled query (57014).
+    if (!diags.empty() && (diags.front().sqlstate == "HYT00" || diags.front().sqlstate == "HYT01" ||
+                           diags.front().sqlstate == "57014")) {
         number = kErrTimeout;
     }
     throw DbError(number, std::string(source), Scrub(description), std::move(diags));
