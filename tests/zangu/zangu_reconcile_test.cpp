@@ -10,7 +10,9 @@
 
 #include "platform/ado/recordset.h"
 #include "platform/automation/dictionary.h"
+#include "platform/automation/factory.h"
 #include "platform/automation/object_context.h"
+#include "platform/components/inventory_profile.h"
 #include "server/cls_init_bal_check.h"
 #include "support/test_db.h"
 #include "zangu/zangu_books.h"
@@ -208,6 +210,34 @@ TEST_F(ZanGuReconcile, PeriodReconciliationAddsTheProvisionalAmounts) {
         EXPECT_EQ(rows[kSubtotal01], c.s01) << c.what << ": the account subtotal carries them too";
         EXPECT_EQ(rows[(Key{"2202.02", "S01", 0})], kNothing) << c.what;
     }
+}
+
+TEST_F(ZanGuReconcile, PeriodReconciliationByAccount) {
+    db_.Exec(zangu_test::kMonthlyCalendar);
+    db_.Exec(zangu_test::kPurchaseReceipts);
+    DictionaryPtr d = Filter(false);
+    d->SetItem("bZanGu", true);
+    std::map<Key, Arp> rows = Period(d);
+    EXPECT_EQ(rows[(Key{"2202.01", "合计", 0})], (Arp{"1360", "0", "-130", "1230"}));
+    EXPECT_EQ(rows[(Key{"2202.02", "合计", 0})], (Arp{"30.3", "0", "0", "30.3"}));
+}
+
+// Without the inventory settings the form of the provisional amounts is unknown: a
+// reconciliation that asks for them answers nothing rather than figures without them.
+TEST_F(ZanGuReconcile, NoSettingsComponentNoResult) {
+    db_.Exec(zangu_test::kMonthlyCalendar);
+    db_.Exec(zangu_test::kPurchaseReceipts);
+    ScopedClassOverride missing(std::string(components::SystemProfile::kProgId),
+                                [] { return ObjectPtr(); });
+    clsInitBalCheck check;
+    DictionaryPtr d = Filter(true);
+    EXPECT_TRUE(check.GetInitAmtCheck(props_, d)) << "not asked for: the component is not needed";
+    d = Filter(true);
+    d->SetItem("bZanGu", true);
+    EXPECT_FALSE(check.GetInitAmtCheck(props_, d));
+    d = Filter(false);
+    d->SetItem("bWeiWai", true);
+    EXPECT_FALSE(check.GetClosingAmtCheck(props_, d));
 }
 
 TEST_F(ZanGuReconcile, ReceivableSideNeverAddsThem) {
