@@ -35,9 +35,22 @@ ClassTable& RawTable() {
     return table;
 }
 
+thread_local bool entering_builtins = false;
+
 ClassTable& Table() {
+    // A built-in registration that calls back into the factory must not wait for itself.
+    if (entering_builtins) return RawTable();
     static std::once_flag once;
-    std::call_once(once, [] { server::RegisterServerClasses(); });
+    std::call_once(once, [] {
+        entering_builtins = true;
+        try {
+            server::RegisterServerClasses();
+        } catch (...) {
+            entering_builtins = false;
+            throw;
+        }
+        entering_builtins = false;
+    });
     return RawTable();
 }
 
