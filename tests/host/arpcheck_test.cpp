@@ -11,6 +11,7 @@
 #include <map>
 
 #include "json_variant.h"
+#include "support/test_db.h"
 
 extern char** environ;
 
@@ -190,6 +191,23 @@ TEST_F(Host, CallPrintsAReadableListingByDefault) {
               "arg 3 strErrMsg (ByRef): \"\"\n"
               "arg 4 dFilter: Nothing\n"
               "votes: (none)\n");
+}
+
+TEST_F(Host, CallAgainstTheDatabaseShowsExactDigitsAndTheVotes) {
+    testing::TestDatabase db;
+    Outcome o = Run(
+        {"call", "nuvArpAmountCheck.clsPublic", "GetData", Json(db.PropsString()).dump(),
+         R"("select 1 as FID, cast(12345678901234567890.1200 as decimal(28,4)) as FAmount, 'x' as FName")",
+         "--json"});
+    ASSERT_EQ(o.status, 0) << o.err << o.out;
+    Json j = Json::parse(o.out);
+    const Json& rs = j["result"]["$recordset"];
+    ASSERT_EQ(rs["rows"].size(), 1u) << o.out;
+    EXPECT_EQ(rs["rows"][0][1], Json::parse(R"({"$decimal": "12345678901234567890.1200"})"))
+        << "a decimal(28,4) column must come out digit for digit";
+    EXPECT_EQ(rs["rows"][0][2], "x");
+    EXPECT_EQ(j["votes"], Json::parse(R"(["SetComplete"])"))
+        << "the query votes before anything else";
 }
 
 TEST_F(Host, RaisedErrorExits3WithTheErrorAsJson) {
