@@ -122,3 +122,93 @@ TEST_F(ProductSchema, SettingsCompareWithoutRegardToCase) {
 
 }  // namespace
 }  // namespace arp::ado
+
+namespace arp::ado {
+namespace {
+
+// The account check of the item tables names every account column of each kind of table.
+std::string AccountCheckSql(const std::string& table, bool customer_or_supplier,
+                            const std::string& a6) {
+    if (customer_or_supplier) {
+        return "select t1.fitemid, isnull(t1.fnumber,'') as FNumber, isnull(t1.fname,'') as FName, "
+               "\r\n"
+               "isnull(t1.FARAccountID,0) as FARAccountID, isnull(a1.FControlSystem,0) as "
+               "FARAccountID_Sys,\r\n"
+               "isnull(t1.FpreAcctID,0) as FpreAcctID, isnull(a2.FControlSystem,0) as "
+               "FpreAcctID_Sys,\r\n"
+               " isnull(t1.FPayTaxAcctID,0)as FPayTaxAcctID, isnull(a3.FControlSystem,0)as "
+               "FPayTaxAcctID_Sys,\r\n"
+               "isnull(t1.FOtherArAcctID,0) as FOtherArAcctID, isnull(a4.FControlSystem,0) as "
+               "FOtherArAcctID_sys,\r\n"
+               "isnull( t1.FOtherAPAcctID,0) as FOtherAPAcctID, isnull(a5.FControlSystem,0) as "
+               "FOtherAPAcctID_sys,\r\n"
+               "isnull( t1." +
+               a6 +
+               ",0) as FPreApAcctID ,isnull(a6.FControlSystem,0) as FPreApAcctID_sys,\r\n"
+               "isnull( t1.FAPAccountID,0) as FAPAccountID, isnull(a7.FControlSystem,0)as "
+               "FAPAccountID_Sys\r\n"
+               "from " +
+               table +
+               " t1 left join t_account a1 on (t1.FARAccountID = a1.FAccountID)\r\n"
+               "left join t_account a2 on (t1.FpreAcctID = a2.FAccountID)\r\n"
+               "left join t_account a3 on (t1.FPayTaxAcctID = a3.FAccountID)\r\n"
+               "left join t_Account a4 on (t1.FOtherArAcctID = a4.FAccountID)\r\n"
+               "left join t_Account a5 on (t1.FOtherAPAcctID = a5.FAccountID)\r\n"
+               "left join t_Account a6 on (t1." +
+               a6 +
+               " = a6.FAccountID)\r\n"
+               "left join t_Account a7 on (t1.FAPAccountID = a7.FAccountID)\r\n"
+               "where (isnull(t1.FARAccountID,0) =0 )\r\n     or (isnull(t1.FpreAcctID,0) = 0 )";
+    }
+    return "select t1.fitemid, isnull(t1.fnumber,'') as FNumber, isnull(t1.fname,'') as FName, \r\n"
+           "isnull(t1.FPreArAcctID,0) as FPreArAcctID, isnull(a2.FControlSystem,0) as "
+           "FpreAcctID_Sys,\r\n"
+           "isnull(t1.FOtherArAcctID,0) as FOtherArAcctID, isnull(a4.FControlSystem,0) as "
+           "FOtherArAcctID_sys,\r\n"
+           "isnull( t1.FOtherAPAcctID,0) as FOtherAPAcctID, isnull(a5.FControlSystem,0) as "
+           "FOtherAPAcctID_sys,\r\n"
+           "isnull( t1.FPreApAcctID,0) as FPreApAcctID ,isnull(a6.FControlSystem,0) as "
+           "FPreApAcctID_sys\r\n"
+           "from " +
+           table +
+           " t1 \r\n"
+           "left join t_account a2 on (t1.FPreArAcctID = a2.FAccountID)\r\n"
+           "left join t_Account a4 on (t1.FOtherArAcctID = a4.FAccountID)\r\n"
+           "left join t_Account a5 on (t1.FOtherAPAcctID = a5.FAccountID)\r\n"
+           "left join t_Account a6 on (t1.FPreApAcctID = a6.FAccountID)\r\n"
+           "where ( (isnull(t1.FPreArAcctID,0) = 0 )\r\n     or isnull(t1.FPreApAcctID,0) =0 )\r\n"
+           "  and t1.fitemid > 0";
+}
+
+TEST_F(ProductSchema, ItemTablesAnswerTheAccountCheck) {
+    db_.Exec(
+        "insert into t_account (faccountid, fnumber, fcontrolsystem) values (11, '1122', 1), (12, "
+        "'2202', 0);"
+        "insert into t_organization (fitemid, fnumber, fname, faraccountid, fpreacctid, "
+        "fpreapacctid)"
+        " values (1, 'C01', 'Customer', 11, 0, 12);"
+        "insert into t_supplier (fitemid, fnumber, fname, faraccountid, fpreacctid) values (2, "
+        "'S01', 'Supplier', 11, 12);"
+        "insert into t_emp (fitemid, fnumber, fname) values (3, 'E01', 'Employee'), (0, 'E00', "
+        "'None')");
+    auto cn = db_.Connect();
+    struct Case {
+        std::string table;
+        bool customer_or_supplier;
+        std::string a6;
+        int32_t rows;
+    };
+    const Case cases[] = {
+        {"t_organization", true, "FPreApAcctID", 1},  // its advance account is 0
+        {"t_supplier", true, "FPreArAcctID", 0},
+        {"t_department", false, "", 0},
+        {"t_emp", false, "", 1},  // item 0 is left out
+    };
+    for (const Case& c : cases) {
+        auto rs = cn->Execute(AccountCheckSql(c.table, c.customer_or_supplier, c.a6));
+        EXPECT_EQ(rs->RecordCount(), c.rows) << c.table;
+    }
+}
+
+}  // namespace
+}  // namespace arp::ado
