@@ -16,6 +16,7 @@
 #include "platform/automation/dispatch.h"
 #include "platform/automation/factory.h"
 #include "platform/automation/object_context.h"
+#include "secrets.h"
 
 namespace arp::host {
 namespace {
@@ -104,7 +105,7 @@ int RunCall(CallOptions& options) {
         Json out = Json::object();
         out["result"] = JsonFromVariant(result);
         Json jargs = Json::array();
-        for (const Variant& a : args) jargs.push_back(JsonFromVariant(a));
+        for (const Variant& a : args) jargs.push_back(JsonFromVariant(MaskedForOutput(a)));
         out["args"] = std::move(jargs);
         out["votes"] = votes;
         std::cout << out.dump() << "\n";
@@ -114,7 +115,7 @@ int RunCall(CallOptions& options) {
         for (size_t i = 0; i < args.size(); ++i) {
             const ParamInfo& p = method->params[i];
             std::cout << "arg " << i + 1 << " " << p.name << (p.by_ref ? " (ByRef)" : "") << ": "
-                      << DisplayText(args[i]) << "\n";
+                      << DisplayText(MaskedForOutput(args[i])) << "\n";
         }
         std::cout << "votes:";
         for (const auto& v : votes) std::cout << " " << v;
