@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_file.h"
 #include "platform/automation/error.h"
 
 namespace arp::tsql {
@@ -140,3 +141,31 @@ TEST(Translate, CommentLinesEndAtTheirLineBreak) {
 
 }  // namespace
 }  // namespace arp::tsql
+
+namespace arp::tsql::testing {
+namespace {
+
+// Any text, however it is cut, either translates or fails with the translator's own error:
+// never another exception, a crash or a hang.
+TEST(Translate, CutTextsFailCleanly) {
+    size_t refused = 0, translated = 0;
+    for (const TranslationCase& c : LoadCases()) {
+        for (const std::string& batch : c.batches) {
+            for (size_t cut = 0; cut < batch.size(); cut += 29) {
+                try {
+                    TranslateToPostgres(std::string_view(batch).substr(0, cut));
+                    ++translated;
+                } catch (const Error& e) {
+                    ASSERT_EQ(e.Number(), 3001)
+                        << c.name << " cut at " << cut << ": " << e.Description();
+                    ++refused;
+                }
+            }
+        }
+    }
+    EXPECT_GT(refused, 0u);
+    EXPECT_GT(translated, 0u);
+}
+
+}  // namespace
+}  // namespace arp::tsql::testing
