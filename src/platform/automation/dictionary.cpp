@@ -2,7 +2,15 @@
 
 namespace arp {
 
-std::string Dictionary::Fold(std::string_view key) { return ToLowerAscii(key); }
+size_t Dictionary::NoCaseHash::operator()(std::string_view key) const {
+    // FNV-1a over the folded bytes.
+    size_t h = 14695981039346656037ull;
+    for (char c : key) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return h;
+}
 
 const std::string& Dictionary::Key(int32_t i) const {
     if (i < 1 || i > Count()) Raise(kErrInvalidCall);
@@ -15,25 +23,24 @@ const Variant& Dictionary::ItemAt(int32_t i) const {
 }
 
 Variant Dictionary::Item(std::string_view key) const {
-    auto it = index_.find(Fold(key));
+    auto it = index_.find(key);
     return it == index_.end() ? Variant() : items_[it->second].second;
 }
 
 void Dictionary::SetItem(std::string_view key, Variant value) {
-    std::string folded = Fold(key);
-    auto it = index_.find(folded);
+    auto it = index_.find(key);
     if (it != index_.end()) {
         items_[it->second].second = std::move(value);
         return;
     }
-    index_.emplace(std::move(folded), items_.size());
+    index_.emplace(std::string(key), items_.size());
     items_.emplace_back(std::string(key), std::move(value));
 }
 
-bool Dictionary::Lookup(std::string_view key) const { return index_.count(Fold(key)) != 0; }
+bool Dictionary::Lookup(std::string_view key) const { return index_.find(key) != index_.end(); }
 
 Variant Dictionary::ItemOrDefault(std::string_view key, const Variant& default_value) const {
-    auto it = index_.find(Fold(key));
+    auto it = index_.find(key);
     return it == index_.end() ? default_value : items_[it->second].second;
 }
 
@@ -45,11 +52,11 @@ std::shared_ptr<Dictionary> Dictionary::Clone() const {
 }
 
 bool Dictionary::Remove(std::string_view key) {
-    auto it = index_.find(Fold(key));
+    auto it = index_.find(key);
     if (it == index_.end()) return false;
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(it->second));
     index_.clear();
-    for (size_t i = 0; i < items_.size(); ++i) index_.emplace(Fold(items_[i].first), i);
+    for (size_t i = 0; i < items_.size(); ++i) index_.emplace(items_[i].first, i);
     return true;
 }
 

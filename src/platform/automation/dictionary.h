@@ -29,9 +29,17 @@ class Dictionary : public Object {
     bool Remove(std::string_view key);
 
   private:
-    static std::string Fold(std::string_view key);
+    // Hash and equality that fold ASCII letters, so that a lookup needs no folded copy of its key.
+    struct NoCaseHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const;
+    };
+    struct NoCaseEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
+    };
     std::vector<std::pair<std::string, Variant>> items_;
-    std::unordered_map<std::string, size_t> index_;
+    std::unordered_map<std::string, size_t, NoCaseHash, NoCaseEqual> index_;
 };
 
 using DictionaryPtr = std::shared_ptr<Dictionary>;
