@@ -471,3 +471,22 @@ TEST_F(Reconciliation, ADictionaryFromTheClosingReconciliationServesThePeriodOne
 
 }  // namespace
 }  // namespace arp
+
+namespace arp {
+namespace {
+
+// The planner must know how many rows the work tables hold once the create script has filled
+// them; without statistics it joins ten thousand contact rows by nested loops.
+TEST_F(Reconciliation, WorkTablesCarryStatisticsOnceFilled) {
+    auto f = ClosingFilter();
+    ASSERT_TRUE(Closing(f));
+    auto cn = db_.Connect();
+    cn->Execute(f->Item("Chk_CreateTable").ToString());
+    auto rs = cn->ExecuteNative(
+        "select reltuples from pg_class where relname = '#amtdetail' and relpersistence = 't'");
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->Value(0).ToDouble(), 3.0) << "the three detail contacts are counted";
+}
+
+}  // namespace
+}  // namespace arp

@@ -2,6 +2,9 @@
 // when it uses variables or control flow, as one DO block.
 #include "platform/tsql/translate.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/tsql/parser.h"
 #include "platform/tsql/transformer.h"
 
@@ -36,6 +39,11 @@ std::string Transformer::TransformBatch(const Batch& batch) {
     if (IsProcedural(batch)) return EmitProcedural(batch);
     std::string out;
     bool any = false;
+    // The original server keeps statistics of a temporary table as rows arrive; PostgreSQL
+    // never analyses temporary tables by itself, and a plan made for a table of no rows joins
+    // thousands of them by nested loops. Each temporary table that the batch fills is analysed
+    // once at its end.
+    std::vector<std::string> filled;
     for (const auto& s : batch.statements) {
         std::string sql = EmitStatement(*s);
         if (sql.empty()) continue;
@@ -43,8 +51,14 @@ std::string Transformer::TransformBatch(const Batch& batch) {
         for (const auto& c : s->comments) out += c + "\n";
         out += sql;
         any = true;
+        if (s->kind == StmtKind::kInsert && !s->table.parts.empty() && s->table.Last().temp) {
+            std::string name = EmitObjName(s->table);
+            if (std::find(filled.begin(), filled.end(), name) == filled.end())
+                filled.push_back(name);
+        }
     }
     if (!any) return {};
+    for (const auto& name : filled) out += ";\nANALYZE " + name;
     for (const auto& c : batch.trailing_comments) out += "\n" + c;
     return out;
 }
