@@ -70,10 +70,15 @@ DictionaryPtr Filter() {
     return f;
 }
 
-// One database of books per size, made on first use and kept for the run.
-arp::testing::TestDatabase& Books(int contacts) {
+// One database of books per size, made on first use and kept for the run; dropped before the
+// test cluster goes at exit.
+std::map<int, std::unique_ptr<arp::testing::TestDatabase>>& AllBooks() {
     static std::map<int, std::unique_ptr<arp::testing::TestDatabase>> books;
-    auto& db = books[contacts];
+    return books;
+}
+
+arp::testing::TestDatabase& Books(int contacts) {
+    auto& db = AllBooks()[contacts];
     if (!db) {
         db = std::make_unique<arp::testing::TestDatabase>();
         db->Exec(BooksSql(contacts));
@@ -188,4 +193,11 @@ BENCHMARK(BM_DirectOdbc)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)-
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    AllBooks().clear();
+    return 0;
+}
