@@ -345,6 +345,24 @@ TEST_F(Reconciliation, PeriodPerContactWithSettlementEntriesAndUnpostedVouchers)
     }
 }
 
+// The payable side of one period: the module's own debit (bills) is a ledger credit, so its
+// movements come exchanged, the ledger's as they stand, and the balances of both sides count as
+// credit balances.
+TEST_F(Reconciliation, PeriodPayableSide) {
+    auto f = PeriodFilter();
+    f->SetItem("bArp", false);
+    f->SetItem("ItemClass", 8);
+    f->SetItem("AcctList", "2202");
+    ExpectRows(
+        Rows(Initial(f, "AP")),
+        {
+            {"2202", "V01", 0, {"600", "100", "400", "900"}, {"600", "100", "400", "900"}},
+            {"2202", "V02", 0, {"50", "50", "0", "0"}, {"50", "50", "0", "0"}},
+            {"2202(小计)", "", 101, {"650", "150", "400", "900"}, {"650", "150", "400", "900"}},
+        },
+        true, "payable period");
+}
+
 TEST_F(Reconciliation, ForeignCurrencyFormGivesARowPerAccountAndCurrency) {
     auto f = PeriodFilter();
     f->SetItem("AcctList", "1122,1124");
