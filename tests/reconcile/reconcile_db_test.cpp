@@ -2,8 +2,10 @@
 // figure worked out by hand from the books in books.h.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 
 #include "platform/automation/factory.h"
 #include "platform/automation/object_context.h"
@@ -504,6 +506,82 @@ TEST_F(Reconciliation, WorkTablesCarryStatisticsOnceFilled) {
         "select reltuples from pg_class where relname = '#amtdetail' and relpersistence = 't'");
     ASSERT_EQ(rs->RecordCount(), 1);
     EXPECT_EQ(rs->Value(0).ToDouble(), 3.0) << "the three detail contacts are counted";
+}
+
+}  // namespace
+}  // namespace arp
+
+namespace arp {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The demo books reconcile as the demo shows them, and the provisional estimates reach the
+// payable side only, and only for the local currency or all currencies together.
+class DemoBooks : public testing::DbTest {
+  protected:
+    void SetUp() override { db_.Exec(ReadFile(std::string(ARP_SOURCE_DIR) + "/db/demo.sql")); }
+
+    std::vector<Row> Payables(std::vector<std::pair<const char*, Variant>> options) {
+        auto f = NewDictionary();
+        for (const auto& [key, value] :
+             std::vector<std::pair<const char*, Variant>>{{"BYear", 2026},
+                                                          {"BPeriod", 2},
+                                                          {"ItemClass", 8},
+                                                          {"CurrencyID", 0},
+                                                          {"AcctList", "2202"},
+                                                          {"AcctLogic", "+"},
+                                                          {"bArp", false},
+                                                          {"bInitCheck", false},
+                                                          {"bUnPost", true}})
+            f->SetItem(key, value);
+        for (const auto& [key, value] : options) f->SetItem(key, value);
+        return Rows(check_.GetClosingAmtCheck(db_.PropsString("AP", "chs", "UserID=1"), f));
+    }
+
+    ActivityScope activity_;
+    clsInitBalCheck check_;
+};
+
+TEST_F(DemoBooks, TheDifferencesTheDemoShows) {
+    auto f = NewDictionary();
+    for (const auto& [key, value] :
+         std::vector<std::pair<const char*, Variant>>{{"BYear", 2026},
+                                                      {"BPeriod", 2},
+                                                      {"ItemClass", 1},
+                                                      {"CurrencyID", 0},
+                                                      {"AcctList", "1122"},
+                                                      {"AcctLogic", "+"},
+                                                      {"bInitCheck", false},
+                                                      {"bUnPost", true}})
+        f->SetItem(key, value);
+    auto rows = Rows(check_.GetClosingAmtCheck(db_.PropsString("AR", "chs", "UserID=1"), f));
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[1].at("fitemclassnumber").ToString(), "C002");
+    EXPECT_EQ(rows[1].at("fdiffamount").ToDecimal(), D("-200")) << "the bill entered as 7,800";
+    EXPECT_EQ(rows[2].at("fdiffamount").ToDecimal(), D("0")) << "the unposted voucher is counted";
+
+    auto without = Payables({});
+    ASSERT_FALSE(without.empty());
+    EXPECT_EQ(without[0].at("fitemclassnumber").ToString(), "V001");
+    const Decimal gap = without[0].at("fdiffamount").ToDecimal();
+    EXPECT_FALSE(gap.IsZero()) << "the provisional receipt stands in the ledger only";
+
+    auto with = Payables({{"bZanGu", true}});
+    ASSERT_FALSE(with.empty());
+    EXPECT_TRUE(with[0].at("fdiffamount").ToDecimal().IsZero())
+        << "the provisional estimate brings the module side level with the ledger";
+
+    // Another currency: nothing of the local-currency receipt reaches the module side.
+    auto other = Payables({{"bZanGu", true}, {"CurrencyID", 2}});
+    ASSERT_FALSE(other.empty());
+    EXPECT_TRUE(other[0].at("farpamount").ToDecimal().IsZero())
+        << "provisional amounts in currency 2";
 }
 
 }  // namespace
