@@ -6,6 +6,7 @@
 //   C01  module  begin 1000     debit 500     credit 300   end 1200     ledger the same
 //   C02  module  begin 0        debit 800.50  credit 0     end 800.50   ledger debit 750.50
 //        an unposted voucher of 2009/1 debits C02 with 50 more
+//        (another unposted voucher of 2009/1 credits V02 with 30; posted and later ones count not)
 //   C03  module in USD: begin 700 (100 USD), debit 350 (50 USD), end 1050 (150 USD); ledger
 //        in currency 0 the same; the ledger's own USD row of 1122 has a debit of 420 (60 USD)
 //   2203 ledger for C01: begin -200, credit 100, end -300
@@ -47,9 +48,10 @@ insert into t_balance (fyear,fperiod,faccountid,fdetailid,fcurrencyid,fbeginbala
  (2009,1,2202,21,0,-600,100,400,-900,-600,100,400,-900),
  (2009,1,2202,22,0,-50,50,0,0,-50,50,0,0);
 insert into t_vouchergroup values (1,'记');
-insert into t_voucher (fvoucherid,fyear,fperiod,fposted,fnumber,fgroupid) values (1,2009,1,0,7,1),(2,2009,1,1,8,1),(3,2009,2,0,9,1);
+insert into t_voucher (fvoucherid,fyear,fperiod,fposted,fnumber,fgroupid) values (1,2009,1,0,7,1),(2,2009,1,1,8,1),(3,2009,2,0,9,1),(4,2009,1,0,10,1);
 insert into t_voucherentry (fvoucherid,fentryid,faccountid,fdetailid,fdc,famountfor,famount,fcurrencyid) values
- (1,1,1122,12,1,50,50,1),(1,2,6001,0,0,50,50,1),(2,1,1122,11,1,99,99,1),(3,1,1122,12,1,77,77,1);
+ (1,1,1122,12,1,50,50,1),(1,2,6001,0,0,50,50,1),(2,1,1122,11,1,99,99,1),(3,1,1122,12,1,77,77,1),
+ (4,1,1403,0,1,30,30,1),(4,2,2202,22,0,30,30,1);
 insert into t_rp_begdata (finterid,fitemclassid,fcomid,faccountid,frp,fcurrencyid,ftype) values
  (1,1,101,1122,1,1,1),(2,1,102,1122,1,1,1),(3,1,102,1122,1,1,5),(4,1,103,0,1,1,1),(5,1,101,1122,0,1,1),(6,1,103,1122,1,2,1);
 insert into t_rp_begdataentry (finterid,famountfor,famount) values (1,1000,1000),(2,300,300),(3,250,250),(4,99,99),(5,5,5),(6,100,700);
