@@ -51,6 +51,37 @@ void Put(ado::Recordset& rs, const std::string& column, double value) {
     if (!column.empty()) rs.Update(column, Variant(value));
 }
 
+// The row used up gives its whole remaining local amount; the partner takes it with the pass's
+// sign. Returns the amount the used-up row gave.
+double MoveLocalAmount(ado::Recordset& used, ado::Recordset& partner, const Measures& m, double s) {
+    double x = Get(used, m.remain_amount);
+    Put(used, m.check_amount, Get(used, m.check_amount) + x);
+    Put(used, m.remain_amount, Get(used, m.remain_amount) - x);
+    Put(partner, m.check_amount, Get(partner, m.check_amount) + s * x);
+    Put(partner, m.remain_amount, Get(partner, m.remain_amount) - s * x);
+    return x;
+}
+
+void PutNoLocalAmounts(Dictionary& rec) {
+    rec.SetItem("FCheckAmount_SRC", 0.0);
+    rec.SetItem("FCheckAmount", 0.0);
+}
+
+void PutNoQuantities(Dictionary& rec) {
+    rec.SetItem("FCheckQuantity", 0.0);
+    rec.SetItem("FCheckQuantity_SRC", 0.0);
+    rec.SetItem("FRemainQuantity", 0.0);
+    rec.SetItem("FRemainQuantity_SRC", 0.0);
+}
+
+// What each row's bill still has open of a measure after this match: `name` for the rsA row,
+// `name`_SRC for the rsB row.
+void PutRemains(Dictionary& rec, const std::string& name, const ado::Recordset& a,
+                const ado::Recordset& b, const std::string& bill_remain, const std::string& check) {
+    rec.SetItem(name, Get(a, bill_remain) - Get(a, check));
+    rec.SetItem(name + "_SRC", Get(b, bill_remain) - Get(b, check));
+}
+
 // The index-th part (from 1) of text cut at delim; "" past the last part.
 std::string_view GetPart(std::string_view text, int index, char delim) {
     for (int i = 1;; ++i) {
@@ -187,21 +218,13 @@ bool SettleRows(ado::RecordsetPtr& rsA, ado::RecordsetPtr& rsB, VectorPtr& vChk,
                 Put(b, m.remain_amount_for, Get(b, m.remain_amount_for) - s * rA);
 
                 if (local_follows_mode && Get(b, m.amount) != 0) {
-                    double x = Get(a, m.remain_amount);
-                    Put(a, m.check_amount, Get(a, m.check_amount) + x);
-                    Put(a, m.remain_amount, Get(a, m.remain_amount) - x);
+                    double x = MoveLocalAmount(a, b, m, s);
                     rec->SetItem("FCheckAmount", x);
-                    Put(b, m.check_amount, Get(b, m.check_amount) + s * x);
-                    Put(b, m.remain_amount, Get(b, m.remain_amount) - s * x);
                     rec->SetItem("FCheckAmount_SRC", s * x);
                 } else {
-                    rec->SetItem("FCheckAmount_SRC", 0.0);
-                    rec->SetItem("FCheckAmount", 0.0);
+                    PutNoLocalAmounts(*rec);
                 }
-                rec->SetItem("FRemainAmount",
-                             Get(a, m.bill_remain_amount) - Get(a, m.check_amount));
-                rec->SetItem("FRemainAmount_SRC",
-                             Get(b, m.bill_remain_amount) - Get(b, m.check_amount));
+                PutRemains(*rec, "FRemainAmount", a, b, m.bill_remain_amount, m.check_amount);
 
                 if (qty_follows) {
                     if (Get(a, m.qty) != 0) {
@@ -227,18 +250,13 @@ bool SettleRows(ado::RecordsetPtr& rsA, ado::RecordsetPtr& rsB, VectorPtr& vChk,
                     rec->SetItem("FRemainQuantity_SRC",
                                  Get(b, m.bill_remain_qty) - Get(b, m.check_qty));
                 } else {
-                    rec->SetItem("FCheckQuantity", 0.0);
-                    rec->SetItem("FCheckQuantity_SRC", 0.0);
-                    rec->SetItem("FRemainQuantity", 0.0);
-                    rec->SetItem("FRemainQuantity_SRC", 0.0);
+                    PutNoQuantities(*rec);
                 }
 
                 rec->SetItem("FCheckAmountFor", rA);
                 rec->SetItem("FCheckAmountFor_SRC", s * rA);
-                rec->SetItem("FRemainAmountFor",
-                             Get(a, m.bill_remain_amount_for) - Get(a, m.check_amount_for));
-                rec->SetItem("FRemainAmountFor_SRC",
-                             Get(b, m.bill_remain_amount_for) - Get(b, m.check_amount_for));
+                PutRemains(*rec, "FRemainAmountFor", a, b, m.bill_remain_amount_for,
+                           m.check_amount_for);
                 rB = rB - s * rA;
             } else {
                 // The rsB row is used up; an equal pair finishes both rows.
@@ -252,21 +270,13 @@ bool SettleRows(ado::RecordsetPtr& rsA, ado::RecordsetPtr& rsB, VectorPtr& vChk,
                 stay = !equal;
 
                 if (local_follows_mode && Get(b, m.amount) != 0) {
-                    double y = Get(b, m.remain_amount);
-                    Put(b, m.check_amount, Get(b, m.check_amount) + y);
-                    Put(b, m.remain_amount, Get(b, m.remain_amount) - y);
+                    double y = MoveLocalAmount(b, a, m, s);
                     rec->SetItem("FCheckAmount_SRC", y);
-                    Put(a, m.check_amount, Get(a, m.check_amount) + s * y);
-                    Put(a, m.remain_amount, Get(a, m.remain_amount) - s * y);
                     rec->SetItem("FCheckAmount", s * y);
                 } else {
-                    rec->SetItem("FCheckAmount_SRC", 0.0);
-                    rec->SetItem("FCheckAmount", 0.0);
+                    PutNoLocalAmounts(*rec);
                 }
-                rec->SetItem("FRemainAmount",
-                             Get(a, m.bill_remain_amount) - Get(a, m.check_amount));
-                rec->SetItem("FRemainAmount_SRC",
-                             Get(b, m.bill_remain_amount) - Get(b, m.check_amount));
+                PutRemains(*rec, "FRemainAmount", a, b, m.bill_remain_amount, m.check_amount);
 
                 if (qty_follows) {
                     if (Get(b, m.qty) != 0) {
@@ -280,23 +290,15 @@ bool SettleRows(ado::RecordsetPtr& rsA, ado::RecordsetPtr& rsB, VectorPtr& vChk,
                     Put(a, m.check_qty, Get(a, m.check_qty) + q);
                     Put(a, m.remain_qty, Get(a, m.remain_qty) - q);
                     rec->SetItem("FCheckQuantity", q);
-                    rec->SetItem("FRemainQuantity",
-                                 Get(a, m.bill_remain_qty) - Get(a, m.check_qty));
-                    rec->SetItem("FRemainQuantity_SRC",
-                                 Get(b, m.bill_remain_qty) - Get(b, m.check_qty));
+                    PutRemains(*rec, "FRemainQuantity", a, b, m.bill_remain_qty, m.check_qty);
                 } else {
-                    rec->SetItem("FCheckQuantity", 0.0);
-                    rec->SetItem("FCheckQuantity_SRC", 0.0);
-                    rec->SetItem("FRemainQuantity", 0.0);
-                    rec->SetItem("FRemainQuantity_SRC", 0.0);
+                    PutNoQuantities(*rec);
                 }
 
                 rec->SetItem("FCheckAmountFor", s * rB);
                 rec->SetItem("FCheckAmountFor_SRC", rB);
-                rec->SetItem("FRemainAmountFor",
-                             Get(a, m.bill_remain_amount_for) - Get(a, m.check_amount_for));
-                rec->SetItem("FRemainAmountFor_SRC",
-                             Get(b, m.bill_remain_amount_for) - Get(b, m.check_amount_for));
+                PutRemains(*rec, "FRemainAmountFor", a, b, m.bill_remain_amount_for,
+                           m.check_amount_for);
                 rB = 0;
             }
 
