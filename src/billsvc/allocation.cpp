@@ -175,17 +175,30 @@ void AllocateRow(Method method, const Vector& options, const Row& row, const Swi
     }
 }
 
-bool Fail(const std::exception& e, std::string& strErrMsg) {
-    auto* err = dynamic_cast<const Error*>(&e);
-    strErrMsg = err ? err->Description() : e.what();
-    return false;
+// Runs one allocation: true with strErrMsg emptied, or false with the error's description.
+template <class Body>
+bool ReportingErrors(std::string& strErrMsg, Body&& body) {
+    try {
+        body();
+        strErrMsg = "";
+        return true;
+    } catch (const std::exception& e) {
+        auto* err = dynamic_cast<const Error*>(&e);
+        strErrMsg = err ? err->Description() : e.what();
+        return false;
+    }
+}
+
+// An empty recordset has no first row to move to.
+void Rewind(ado::Recordset& rs) {
+    if (!(rs.BOF() && rs.EOF_())) rs.MoveFirst();
 }
 
 }  // namespace
 
 bool GetSwitchDataExt(const std::string& /*sDsn*/, ado::RecordsetPtr& rsEntry, VectorPtr& vOption,
                       const DictionaryPtr& dFilter, std::string& strErrMsg) {
-    try {
+    return ReportingErrors(strErrMsg, [&] {
         if (!dFilter) Raise(kErrObjectNotSet, "clsPublic");
         Switches sw;
         sw.can_over_amt = ReadSwitch(*dFilter, "bCanOverAmt");
@@ -193,7 +206,7 @@ bool GetSwitchDataExt(const std::string& /*sDsn*/, ado::RecordsetPtr& rsEntry, V
         if (!rsEntry || !vOption) Raise(kErrObjectNotSet, "clsPublic");
 
         ado::Recordset& rs = *rsEntry;
-        if (!(rs.BOF() && rs.EOF_())) rs.MoveFirst();
+        Rewind(rs);
         int32_t row_number = 0;
         Counters counters;
         RecordsetRow row{rs};
@@ -211,24 +224,20 @@ bool GetSwitchDataExt(const std::string& /*sDsn*/, ado::RecordsetPtr& rsEntry, V
             if (counters.evaluations > 0 && counters.placed == counters.evaluations) break;
             rs.MoveNext();
         }
-        strErrMsg = "";
-        if (!(rs.BOF() && rs.EOF_())) rs.MoveFirst();
-        return true;
-    } catch (const std::exception& e) {
-        return Fail(e, strErrMsg);
-    }
+        Rewind(rs);
+    });
 }
 
 bool GetSwitchData(ado::RecordsetPtr& rsEntry, const VectorPtr& vOption, std::string& strErrMsg,
                    const DictionaryPtr& dFilter) {
-    try {
+    return ReportingErrors(strErrMsg, [&] {
         DictionaryPtr switches = dFilter ? dFilter : NewDictionary();
         Switches sw;
         sw.rob_entry = ReadSwitch(*switches, "bSwitchRobEntry");
         if (!rsEntry || !vOption) Raise(kErrObjectNotSet, "clsPublic");
 
         ado::Recordset& rs = *rsEntry;
-        if (!(rs.BOF() && rs.EOF_())) rs.MoveFirst();
+        Rewind(rs);
         Counters counters;
         RecordsetRow row{rs};
         auto never = [] { return false; };
@@ -236,16 +245,12 @@ bool GetSwitchData(ado::RecordsetPtr& rsEntry, const VectorPtr& vOption, std::st
             AllocateRow(Method::kPlain, *vOption, row, sw, counters, never);
             rs.MoveNext();
         }
-        strErrMsg = "";
-        if (!(rs.BOF() && rs.EOF_())) rs.MoveFirst();
-        return true;
-    } catch (const std::exception& e) {
-        return Fail(e, strErrMsg);
-    }
+        Rewind(rs);
+    });
 }
 
 bool GetSwitchVectData(VectorPtr& rsEntry, const VectorPtr& vOption, std::string& strErrMsg) {
-    try {
+    return ReportingErrors(strErrMsg, [&] {
         if (!rsEntry || !vOption) Raise(kErrObjectNotSet, "clsPublic");
         Switches sw;
         Counters counters;
@@ -255,11 +260,7 @@ bool GetSwitchVectData(VectorPtr& rsEntry, const VectorPtr& vOption, std::string
             auto row = rsEntry->Item(i).As<Dictionary>();
             AllocateRow(Method::kVector, *vOption, DictionaryRow{*row}, sw, counters, never);
         }
-        strErrMsg = "";
-        return true;
-    } catch (const std::exception& e) {
-        return Fail(e, strErrMsg);
-    }
+    });
 }
 
 }  // namespace arp::billsvc
