@@ -1,17 +1,12 @@
 // GetData through the host, as an outside caller runs it: arpcheck call ... --json.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "support/subprocess.h"
 #include "support/test_db.h"
-
-extern char** environ;
 
 namespace arp {
 namespace {
@@ -24,11 +19,6 @@ struct Outcome {
     Json out;
     std::string err;
 };
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class GetDataHost : public testing::DbTest {
   protected:
@@ -47,27 +37,12 @@ class GetDataHost : public testing::DbTest {
                  const std::string& progid = "nuvArpAmountCheck.clsPublic") {
         std::vector<std::string> args = {ARPCHECK_PATH,    "call",           progid,  "GetData",
                                          Json(dsn).dump(), Json(sql).dump(), "--json"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string out = (dir_ / "out").string(), err = (dir_ / "err").string();
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid;
+        testing::ProcessOutcome run = testing::RunProgram(std::move(args), dir_.string());
         Outcome o;
-        int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&fa);
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << argv[0];
-            return o;
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        o.err = ReadAll(err);
-        std::string text = ReadAll(out);
+        if (!run.started) return o;
+        o.status = run.status;
+        o.err = run.err;
+        const std::string& text = run.out;
         o.out = Json::parse(text, nullptr, false);
         EXPECT_FALSE(o.out.is_discarded()) << "stdout is no JSON: " << text << "\n" << o.err;
         return o;

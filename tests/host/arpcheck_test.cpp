@@ -1,76 +1,30 @@
 // The host as a user runs it: exit statuses, stdout and stderr of typelib, call, register and
 // unregister.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "json_variant.h"
+#include "support/registry_scratch.h"
+#include "support/subprocess.h"
 #include "support/test_db.h"
-
-extern char** environ;
 
 namespace arp::host {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using Outcome = testing::ProcessOutcome;
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Runs arpcheck with the arguments, stdout and stderr into files of a scratch folder.
-class Host : public ::testing::Test {
+// Runs arpcheck with the arguments, stdout and stderr into files of a scratch folder that also
+// holds the registry file.
+class Host : public testing::RegistryScratchTest {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/arp-host-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        ::setenv("ARP_REGISTRY_FILE", (dir_ + "/registry.json").c_str(), 1);
-    }
-    void TearDown() override {
-        ::unsetenv("ARP_REGISTRY_FILE");
-        fs::remove_all(dir_);
-    }
-
     Outcome Run(std::vector<std::string> args) {
         args.insert(args.begin(), ARPCHECK_PATH);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string out = dir_ + "/out", err = dir_ + "/err";
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid;
-        Outcome o;
-        int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&fa);
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << argv[0];
-            return o;
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        o.out = ReadAll(out);
-        o.err = ReadAll(err);
-        return o;
+        return testing::RunProgram(std::move(args), dir_);
     }
-
-    std::string dir_;
 };
 
 TEST_F(Host, TypelibJsonListsExactlyThePublishedMethods) {
@@ -224,7 +178,7 @@ TEST_F(Host, RaisedErrorExits3WithTheErrorAsJson) {
 TEST_F(Host, RegisterAndUnregisterGoThroughTheEntryPoints) {
     Outcome o = Run({"register"});
     ASSERT_EQ(o.status, 0) << o.err;
-    Json reg = Json::parse(ReadAll(dir_ + "/registry.json"));
+    Json reg = Json::parse(testing::FileText(path_));
     const Json& inproc =
         reg["keys"]
            ["HKEY_CLASSES_ROOT\\CLSID\\{A5A4CFB3-75C3-4EBD-9FFC-B20F2D1804AE}\\InprocServer32"];
@@ -235,7 +189,7 @@ TEST_F(Host, RegisterAndUnregisterGoThroughTheEntryPoints) {
               "{2D020AAB-B8A1-4AAA-8B10-76744C4593EF}");
     o = Run({"unregister"});
     ASSERT_EQ(o.status, 0) << o.err;
-    reg = Json::parse(ReadAll(dir_ + "/registry.json"));
+    reg = Json::parse(testing::FileText(path_));
     EXPECT_TRUE(reg["keys"].empty()) << reg.dump();
 }
 
