@@ -10,27 +10,18 @@
 #include "platform/automation/registry_file.h"
 #include "platform/automation/string_utility.h"
 #include "platform/automation/utility_global.h"
+#include "support/registry_scratch.h"
 
 namespace arp {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Points the registry at a fresh file in a temporary folder for one test.
-class RegistryFixture : public ::testing::Test {
+// Points the registry at a fresh file in a temporary folder for one test; the file's own
+// folder does not exist yet.
+class RegistryFixture : public testing::RegistryScratchTest {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/arp-registry-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        path_ = dir_ + "/sub/registry.json";
-        ::setenv("ARP_REGISTRY_FILE", path_.c_str(), 1);
-    }
-    void TearDown() override {
-        ::unsetenv("ARP_REGISTRY_FILE");
-        fs::remove_all(dir_);
-    }
-    std::string dir_, path_;
+    RegistryFixture() : RegistryScratchTest("sub/registry.json") {}
 };
 
 const char* kProductKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\TOVAREL\\VXPRODUCT\\";

@@ -12,6 +12,7 @@
 #include "platform/automation/factory.h"
 #include "platform/automation/registry_file.h"
 #include "server/type_library.h"
+#include "support/registry_scratch.h"
 
 namespace arp {
 namespace {
@@ -20,20 +21,7 @@ namespace fs = std::filesystem;
 
 fs::path BuildDir() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
 
-class EntryPoints : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/arp-entry-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        ::setenv("ARP_REGISTRY_FILE", (dir_ + "/registry.json").c_str(), 1);
-    }
-    void TearDown() override {
-        ::unsetenv("ARP_REGISTRY_FILE");
-        fs::remove_all(dir_);
-    }
-    std::string dir_;
-};
+class EntryPoints : public testing::RegistryScratchTest {};
 
 TEST_F(EntryPoints, RegisterWritesEveryClassAndUnregisterRemovesOnlyThem) {
     UpdateRegistry(
