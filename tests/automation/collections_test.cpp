@@ -4,18 +4,12 @@
 
 #include "platform/automation/dictionary.h"
 #include "platform/automation/vector.h"
+#include "support/error_number.h"
 
 namespace arp {
 namespace {
 
-int ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using testing::ErrorNumberOf;
 
 TEST(Dictionary, KeysIgnoreCaseAndKeepFirstOrderAndSpelling) {
     auto d = NewDictionary();
@@ -66,8 +60,8 @@ TEST(Dictionary, CloneIsANewDictionaryWithTheSameItems) {
 TEST(Dictionary, PositionsOutsideTheCountRaise) {
     auto d = NewDictionary();
     d->SetItem("a", 1);
-    EXPECT_EQ(ErrorOf([&] { d->Key(0); }), kErrInvalidCall);
-    EXPECT_EQ(ErrorOf([&] { d->Key(2); }), kErrInvalidCall);
+    EXPECT_EQ(ErrorNumberOf([&] { d->Key(0); }), kErrInvalidCall);
+    EXPECT_EQ(ErrorNumberOf([&] { d->Key(2); }), kErrInvalidCall);
 }
 
 TEST(Dictionary, RemoveKeepsTheOrderOfTheRest) {
@@ -106,8 +100,8 @@ TEST(Vector, OneBasedPositions) {
     EXPECT_EQ(v->UpperBound(), 2);
     EXPECT_EQ(v->Item(1), Variant("a"));
     EXPECT_EQ(v->Item(2), Variant(int32_t{2}));
-    EXPECT_EQ(ErrorOf([&] { v->Item(0); }), kErrSubscript);
-    EXPECT_EQ(ErrorOf([&] { v->Item(3); }), kErrSubscript);
+    EXPECT_EQ(ErrorNumberOf([&] { v->Item(0); }), kErrSubscript);
+    EXPECT_EQ(ErrorNumberOf([&] { v->Item(3); }), kErrSubscript);
     v->Clear();
     EXPECT_EQ(v->Count(), 0);
 }

@@ -4,9 +4,12 @@
 #include "platform/automation/factory.h"
 #include "platform/automation/object_context.h"
 #include "platform/automation/yield.h"
+#include "support/error_number.h"
 
 namespace arp {
 namespace {
+
+using testing::ErrorNumberOf;
 
 struct Fake : Object {
     explicit Fake(int v = 0) : value(v) {}
@@ -16,15 +19,6 @@ struct Fake : Object {
 struct Other : Object {
     std::string_view TypeName() const override { return "Other"; }
 };
-
-int ErrorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.Number();
-    }
-    return 0;
-}
 
 TEST(Factory, CreatesByProgIdWithoutRegardToCase) {
     ScopedClassOverride o(

@@ -9,24 +9,17 @@
 #include <thread>
 
 #include "platform/automation/dictionary.h"
+#include "support/error_number.h"
 
 namespace arp {
 namespace {
+
+using testing::ErrorNumberOf;
 
 Decimal Dec(std::string_view text) {
     auto d = Decimal::Parse(text);
     if (!d) throw std::invalid_argument(std::string(text));
     return *d;
-}
-
-// The error number a call raises, 0 when it raises none.
-int ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.Number();
-    }
-    return 0;
 }
 
 struct Case {
@@ -41,10 +34,11 @@ void RunTable(const char* conversion, const std::vector<Case>& cases, F convert)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(conversion) + " of " + c.what);
         if (c.error) {
-            EXPECT_EQ(ErrorOf([&] { convert(c.in); }), c.error) << "must raise error " << c.error;
+            EXPECT_EQ(ErrorNumberOf([&] { convert(c.in); }), c.error)
+                << "must raise error " << c.error;
         } else {
             Variant got;
-            int e = ErrorOf([&] { got = Variant(convert(c.in)); });
+            int e = ErrorNumberOf([&] { got = Variant(convert(c.in)); });
             ASSERT_EQ(e, 0) << "raised error " << e;
             EXPECT_EQ(got, c.expected);
         }

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "platform/automation/error.h"
+#include "support/error_number.h"
 
 namespace arp {
 namespace {
+
+using testing::ErrorNumberOf;
 
 struct ParseCase {
     const char* name;
@@ -20,15 +23,6 @@ struct ParseCase {
     std::vector<std::string> absent;                           // keys that must raise 5
     int32_t error = 0;                                         // error of ParseString, 0 = none
 };
-
-int32_t ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.Number();
-    }
-    return 0;
-}
 
 const std::vector<ParseCase>& Cases() {
     static const std::vector<ParseCase> cases = {
@@ -68,16 +62,16 @@ TEST(CParseGrammar, TableOfTexts) {
     for (const auto& c : Cases()) {
         SCOPED_TRACE(c.name);
         CParse p;
-        int32_t err = ErrorOf([&] { EXPECT_TRUE(p.ParseString(c.text)); });
+        int32_t err = ErrorNumberOf([&] { EXPECT_TRUE(p.ParseString(c.text)); });
         EXPECT_EQ(err, c.error) << "ParseString error number";
         EXPECT_EQ(p.PropsString(), c.text) << "PropsString keeps the text unchanged";
         for (const auto& [key, value] : c.present) {
             std::string got;
-            EXPECT_EQ(ErrorOf([&] { got = p.GetProperty(key); }), 0) << "key " << key;
+            EXPECT_EQ(ErrorNumberOf([&] { got = p.GetProperty(key); }), 0) << "key " << key;
             EXPECT_EQ(got, value) << "value of " << key;
         }
         for (const auto& key : c.absent)
-            EXPECT_EQ(ErrorOf([&] { p.GetProperty(key); }), kErrInvalidCall)
+            EXPECT_EQ(ErrorNumberOf([&] { p.GetProperty(key); }), kErrInvalidCall)
                 << "key '" << key << "' must be absent";
     }
 }
@@ -86,7 +80,7 @@ TEST(CParseGrammar, ParseStringReplacesEarlierProperties) {
     CParse p;
     p.ParseString("a=1;b=2");
     p.ParseString("c=3");
-    EXPECT_EQ(ErrorOf([&] { p.GetProperty("a"); }), kErrInvalidCall)
+    EXPECT_EQ(ErrorNumberOf([&] { p.GetProperty("a"); }), kErrInvalidCall)
         << "a second parse starts a new set of properties";
     EXPECT_EQ(p.GetProperty("c"), "3");
     EXPECT_EQ(p.PropsString(), "c=3");
@@ -94,8 +88,8 @@ TEST(CParseGrammar, ParseStringReplacesEarlierProperties) {
 
 TEST(CParseMembers, BeforeFirstParseIsObjectNotSet) {
     CParse p;
-    EXPECT_EQ(ErrorOf([&] { p.GetProperty("a"); }), kErrObjectNotSet);
-    EXPECT_EQ(ErrorOf([&] { p.ConStr(); }), kErrObjectNotSet);
+    EXPECT_EQ(ErrorNumberOf([&] { p.GetProperty("a"); }), kErrObjectNotSet);
+    EXPECT_EQ(ErrorNumberOf([&] { p.ConStr(); }), kErrObjectNotSet);
     EXPECT_EQ(p.LanguageID(), "chs") << "LanguageID absorbs every error";
     EXPECT_EQ(p.PropsString(), "");
 }
@@ -132,11 +126,12 @@ TEST(CParseMembers, DerivedProperties) {
 
     CParse q;
     q.ParseString("UserID=abc;AcctType=x;Q5Version=std");
-    EXPECT_EQ(ErrorOf([&] { q.UserID(); }), kErrTypeMismatch) << "a user id that is no number";
+    EXPECT_EQ(ErrorNumberOf([&] { q.UserID(); }), kErrTypeMismatch)
+        << "a user id that is no number";
     EXPECT_FALSE(q.IsIndustry());
     EXPECT_EQ(q.GetVXObjectName("clsX"), "clsX");
-    EXPECT_EQ(ErrorOf([&] { q.ConStr(); }), kErrInvalidCall) << "missing ConnectString";
-    EXPECT_EQ(ErrorOf([&] { q.UserName(); }), kErrInvalidCall);
+    EXPECT_EQ(ErrorNumberOf([&] { q.ConStr(); }), kErrInvalidCall) << "missing ConnectString";
+    EXPECT_EQ(ErrorNumberOf([&] { q.UserName(); }), kErrInvalidCall);
 }
 
 TEST(CParseMembers, TrimSpacesOnlyTakesU0020) {

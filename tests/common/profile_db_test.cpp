@@ -10,10 +10,13 @@
 #include "platform/automation/error.h"
 #include "platform/automation/factory.h"
 #include "platform/components/period_date.h"
+#include "support/error_number.h"
 #include "support/test_db.h"
 
 namespace arp {
 namespace {
+
+using testing::ErrorNumberOf;
 
 class ProfileDb : public testing::DbTest {
   protected:
@@ -22,14 +25,6 @@ class ProfileDb : public testing::DbTest {
         ds->ParseObject = std::make_shared<CParse>();
         ds->ParseObject->ParseString(db_.PropsString(sub_id));
         return ds;
-    }
-    static int32_t ErrorOf(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const Error& e) {
-            return e.Number();
-        }
-        return 0;
     }
     void Calendar(int year, int periods) {
         for (int p = 1; p <= periods; ++p)
@@ -82,7 +77,7 @@ TEST_F(ProfileDb, IsARSubSystem) {
     auto no_sub = std::make_shared<CDataSource>();
     no_sub->ParseObject = std::make_shared<CParse>();
     no_sub->ParseObject->ParseString("ConnectString={x=1}");
-    EXPECT_EQ(ErrorOf([&] { SysEnums::IsARSubSystem(no_sub); }), kErrInvalidCall);
+    EXPECT_EQ(ErrorNumberOf([&] { SysEnums::IsARSubSystem(no_sub); }), kErrInvalidCall);
 }
 
 TEST_F(ProfileDb, PeriodsPerYear) {
@@ -116,11 +111,11 @@ TEST_F(ProfileDb, InventoryStartDate) {
     EXPECT_EQ(Globals::GetICStartDate(ds), none) << "no calendar row";
 
     db_.Exec("update t_SystemProfile set FValue = '2008 or 1=1' where FKey = 'startyear'");
-    EXPECT_EQ(ErrorOf([&] { Globals::GetICStartDate(ds); }), kErrTypeMismatch)
+    EXPECT_EQ(ErrorNumberOf([&] { Globals::GetICStartDate(ds); }), kErrTypeMismatch)
         << "a setting that is no whole number never goes into the SQL";
 
     db_.Exec("update t_SystemProfile set FValue = null where FKey = 'startyear'");
-    EXPECT_EQ(ErrorOf([&] { Globals::GetICStartDate(ds); }), kErrInvalidNull);
+    EXPECT_EQ(ErrorNumberOf([&] { Globals::GetICStartDate(ds); }), kErrInvalidNull);
 }
 
 // Records what the period-date component is asked.
@@ -167,7 +162,8 @@ TEST_F(ProfileDb, PeriodDatesUseTheSideCurrentPeriod) {
                   Date::FromYmd(c.want_year, c.want_period, 28));
     }
     db_.Exec("update t_RP_SystemProfile set FValue = null where FKey = 'FARCurYear'");
-    EXPECT_EQ(ErrorOf([&] { SysEnums::GetPeriodStartDate(ds, true, 0, 1); }), kErrInvalidNull);
+    EXPECT_EQ(ErrorNumberOf([&] { SysEnums::GetPeriodStartDate(ds, true, 0, 1); }),
+              kErrInvalidNull);
 }
 
 TEST_F(ProfileDb, CalendarComponentReadsThePeriodDates) {
@@ -175,7 +171,8 @@ TEST_F(ProfileDb, CalendarComponentReadsThePeriodDates) {
     auto ds = Ds();
     EXPECT_EQ(SysEnums::GetPeriodStartDate(ds, true, 2008, 2), Date::FromYmd(2008, 2, 1));
     EXPECT_EQ(SysEnums::GetPeriodEndDate(ds, true, 2008, 2), Date::FromYmd(2008, 2, 29));
-    EXPECT_EQ(ErrorOf([&] { SysEnums::GetPeriodStartDate(ds, true, 2030, 1); }), kErrInvalidCall)
+    EXPECT_EQ(ErrorNumberOf([&] { SysEnums::GetPeriodStartDate(ds, true, 2030, 1); }),
+              kErrInvalidCall)
         << "a period the calendar lacks is an error, not a zero date";
 }
 

@@ -5,21 +5,14 @@
 #include "lookups/temp_tree.h"
 #include "platform/automation/error.h"
 #include "platform/automation/factory.h"
+#include "support/error_number.h"
 
 namespace arp {
 namespace {
 
+using testing::ErrorNumberOf;
 using testing::ReadWholeFile;
 using testing::TempTree;
-
-int ErrorNumberOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.Number();
-    }
-    return 0;
-}
 
 TEST(FileSystemObject, WritesLinesWithCrLfAndReplacesAFile) {
     TempTree tree;
