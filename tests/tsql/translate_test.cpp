@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <string_view>
+
 #include "case_file.h"
 #include "platform/automation/error.h"
 
@@ -14,6 +19,36 @@ struct Refused {
     const char* tsql;
     const char* description;  // exact: construct, line and the text of that line
 };
+
+// gtest shows a refused construct by its T-SQL text, on one line.
+void PrintTo(const Refused& r, std::ostream* os) {
+    *os << '"';
+    for (const char* p = r.tsql; *p; ++p) {
+        if (*p == '\r')
+            *os << "\\r";
+        else if (*p == '\n')
+            *os << "\\n";
+        else
+            *os << *p;
+    }
+    *os << '"';
+}
+
+// The position in the table, then the construct as the error text names it (the text before
+// " at line"); the position keeps two refusals of one construct apart.
+std::string RefusedName(const ::testing::TestParamInfo<Refused>& info) {
+    std::string_view what = info.param.description;
+    what = what.substr(0, what.find(" at line"));
+    std::string name = std::to_string(info.index) + "_";
+    for (char ch : what) {
+        if (std::isalnum(static_cast<unsigned char>(ch)))
+            name += ch;
+        else if (name.back() != '_')
+            name += '_';
+    }
+    if (name.back() == '_') name.pop_back();
+    return name;
+}
 
 class RefusedConstructs : public ::testing::TestWithParam<Refused> {};
 
@@ -88,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "unsupported CAST to bit at line 1: select cast(a as bit) from t"},
         Refused{"select cast(a as uniqueidentifier) from t",
                 "unsupported data type uniqueidentifier at line 1: select cast(a as "
-                "uniqueidentifier) from t"}));
+                "uniqueidentifier) from t"}),
+    RefusedName);
 
 TEST(Translate, NothingToRunGivesEmptyText) {
     EXPECT_EQ(TranslateToPostgres("set nocount on "), "")
