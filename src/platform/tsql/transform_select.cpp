@@ -104,6 +104,13 @@ std::string Transformer::EmitSelectCore(const SelectCore& c, bool as_term,
     return out;
 }
 
+// A branch of a set operation: one with TOP keeps its own LIMIT inside parentheses.
+std::string Transformer::EmitSetBranch(const QueryTerm& t) {
+    if (!t.core) return "(" + EmitQuery(*t.nested) + ")";
+    std::string s = EmitSelectCore(*t.core, true, nullptr, false);
+    return t.core->top ? "(" + s + ")" : s;
+}
+
 std::string Transformer::EmitQuery(const Query& q) {
     if (q.terms.size() == 1) {
         const QueryTerm& t = q.terms[0];
@@ -115,14 +122,7 @@ std::string Transformer::EmitQuery(const Query& q) {
     std::string out;
     for (size_t i = 0; i < q.terms.size(); ++i) {
         if (i) out += " " + q.set_ops[i - 1] + " ";
-        const QueryTerm& t = q.terms[i];
-        if (t.core) {
-            // A branch with TOP keeps its own LIMIT inside parentheses.
-            std::string s = EmitSelectCore(*t.core, true, nullptr, false);
-            out += t.core->top ? "(" + s + ")" : s;
-        } else {
-            out += "(" + EmitQuery(*t.nested) + ")";
-        }
+        out += EmitSetBranch(q.terms[i]);
     }
     if (!q.order_by.empty()) out += EmitOrderBy(q.order_by);
     return out;
@@ -147,13 +147,7 @@ std::string Transformer::EmitSelectStatement(const Stmt& s) {
             if (first->top) body = "(" + body + ")";
             for (size_t i = 1; i < q.terms.size(); ++i) {
                 body += " " + q.set_ops[i - 1] + " ";
-                const QueryTerm& t = q.terms[i];
-                if (t.core) {
-                    std::string b = EmitSelectCore(*t.core, true, nullptr, false);
-                    body += t.core->top ? "(" + b + ")" : b;
-                } else {
-                    body += "(" + EmitQuery(*t.nested) + ")";
-                }
+                body += EmitSetBranch(q.terms[i]);
             }
             if (!q.order_by.empty()) body += EmitOrderBy(q.order_by);
         }

@@ -53,6 +53,7 @@ class Transformer {
     std::string EmitSelectCore(const SelectCore& c, bool as_term,
                                const std::vector<OrderItem>* order, bool allow_into);
     std::string EmitOrderBy(const std::vector<OrderItem>& items);
+    std::string EmitSetBranch(const QueryTerm& t);
     void EmitComparisonOperand(const Expr& e, std::string& out);
     void EmitFunction(const Expr& e, std::string& out);
     void EmitConvert(const Expr& e, std::string& out);
