@@ -51,6 +51,17 @@ void Put(ado::Recordset& rs, const std::string& column, double value) {
     if (!column.empty()) rs.Update(column, Variant(value));
 }
 
+// The row used up is settled in full and finished; the partner takes `amount` of its foreign
+// amount with the pass's sign.
+void UseUpForeignAmount(ado::Recordset& used, ado::Recordset& partner, const Measures& m, double s,
+                        double amount) {
+    Put(used, m.check_amount_for, Get(used, m.amount_for));
+    Put(used, m.remain_amount_for, 0);
+    used.Update(kRemark, Variant(int32_t{1}));
+    Put(partner, m.check_amount_for, Get(partner, m.check_amount_for) + s * amount);
+    Put(partner, m.remain_amount_for, Get(partner, m.remain_amount_for) - s * amount);
+}
+
 // The row used up gives its whole remaining local amount; the partner takes it with the pass's
 // sign. Returns the amount the used-up row gave.
 double MoveLocalAmount(ado::Recordset& used, ado::Recordset& partner, const Measures& m, double s) {
@@ -60,6 +71,19 @@ double MoveLocalAmount(ado::Recordset& used, ado::Recordset& partner, const Meas
     Put(partner, m.check_amount, Get(partner, m.check_amount) + s * x);
     Put(partner, m.remain_amount, Get(partner, m.remain_amount) - s * x);
     return x;
+}
+
+// The row used up settles its whole remaining quantity, which the record shows under `key`; a
+// row without a quantity shows 0.
+void UseUpQuantity(Dictionary& rec, const std::string& key, ado::Recordset& used,
+                   const Measures& m) {
+    if (Get(used, m.qty) != 0) {
+        rec.SetItem(key, Get(used, m.remain_qty));
+        Put(used, m.check_qty, Get(used, m.qty));
+        Put(used, m.remain_qty, 0);
+    } else {
+        rec.SetItem(key, 0.0);
+    }
 }
 
 void PutNoLocalAmounts(Dictionary& rec) {
@@ -211,11 +235,7 @@ bool SettleRows(ado::RecordsetPtr& rsA, ado::RecordsetPtr& rsB, VectorPtr& vChk,
 
             if (std::fabs(rA) < std::fabs(rB)) {
                 // The rsA row is used up.
-                Put(a, m.check_amount_for, Get(a, m.amount_for));
-                Put(a, m.remain_amount_for, 0);
-                a.Update(kRemark, Variant(int32_t{1}));
-                Put(b, m.check_amount_for, Get(b, m.check_amount_for) + s * rA);
-                Put(b, m.remain_amount_for, Get(b, m.remain_amount_for) - s * rA);
+                UseUpForeignAmount(a, b, m, s, rA);
 
                 if (local_follows_mode && Get(b, m.amount) != 0) {
                     double x = MoveLocalAmount(a, b, m, s);
@@ -227,13 +247,7 @@ bool SettleRows(ado::RecordsetPtr& rsA, ado::RecordsetPtr& rsB, VectorPtr& vChk,
                 PutRemains(*rec, "FRemainAmount", a, b, m.bill_remain_amount, m.check_amount);
 
                 if (qty_follows) {
-                    if (Get(a, m.qty) != 0) {
-                        rec->SetItem("FCheckQuantity", Get(a, m.remain_qty));
-                        Put(a, m.check_qty, Get(a, m.qty));
-                        Put(a, m.remain_qty, 0);
-                    } else {
-                        rec->SetItem("FCheckQuantity", 0.0);
-                    }
+                    UseUpQuantity(*rec, "FCheckQuantity", a, m);
                     rec->SetItem("FRemainQuantity",
                                  Get(a, m.bill_remain_qty) - Get(a, m.check_qty));
                     if (Get(b, m.qty) != 0) {
@@ -261,11 +275,7 @@ bool SettleRows(ado::RecordsetPtr& rsA, ado::RecordsetPtr& rsB, VectorPtr& vChk,
             } else {
                 // The rsB row is used up; an equal pair finishes both rows.
                 const bool equal = std::fabs(rA) == std::fabs(rB);
-                Put(b, m.check_amount_for, Get(b, m.amount_for));
-                Put(b, m.remain_amount_for, 0);
-                b.Update(kRemark, Variant(int32_t{1}));
-                Put(a, m.check_amount_for, Get(a, m.check_amount_for) + s * rB);
-                Put(a, m.remain_amount_for, Get(a, m.remain_amount_for) - s * rB);
+                UseUpForeignAmount(b, a, m, s, rB);
                 a.Update(kRemark, Variant(int32_t{equal ? 1 : 0}));
                 stay = !equal;
 
@@ -279,13 +289,7 @@ bool SettleRows(ado::RecordsetPtr& rsA, ado::RecordsetPtr& rsB, VectorPtr& vChk,
                 PutRemains(*rec, "FRemainAmount", a, b, m.bill_remain_amount, m.check_amount);
 
                 if (qty_follows) {
-                    if (Get(b, m.qty) != 0) {
-                        rec->SetItem("FCheckQuantity_SRC", Get(b, m.remain_qty));
-                        Put(b, m.check_qty, Get(b, m.qty));
-                        Put(b, m.remain_qty, 0);
-                    } else {
-                        rec->SetItem("FCheckQuantity_SRC", 0.0);
-                    }
+                    UseUpQuantity(*rec, "FCheckQuantity_SRC", b, m);
                     double q = equal ? Get(a, m.remain_qty) : PartnerQuantity(a, m, rB, s);
                     Put(a, m.check_qty, Get(a, m.check_qty) + q);
                     Put(a, m.remain_qty, Get(a, m.remain_qty) - q);
