@@ -361,18 +361,86 @@ TEST_F(Reconciliation, PeriodPerContactWithSettlementEntriesAndUnpostedVouchers)
 // movements come exchanged, the ledger's as they stand, and the balances of both sides count as
 // credit balances.
 TEST_F(Reconciliation, PeriodPayableSide) {
-    auto f = PeriodFilter();
-    f->SetItem("bArp", false);
-    f->SetItem("ItemClass", 8);
-    f->SetItem("AcctList", "2202");
-    ExpectRows(
-        Rows(Initial(f, "AP")),
-        {
-            {"2202", "V01", 0, {"600", "100", "400", "900"}, {"600", "100", "400", "900"}},
-            {"2202", "V02", 0, {"50", "50", "0", "0"}, {"50", "50", "0", "0"}},
-            {"2202(小计)", "", 101, {"650", "150", "400", "900"}, {"650", "150", "400", "900"}},
-        },
-        true, "payable period");
+    struct Case {
+        const char* what;
+        bool unposted;
+        std::vector<ExpectedRow> rows;
+    } cases[] = {
+        {"payable period",
+         false,
+         {
+             {"2202", "V01", 0, {"600", "100", "400", "900"}, {"600", "100", "400", "900"}},
+             {"2202", "V02", 0, {"50", "50", "0", "0"}, {"50", "50", "0", "0"}},
+             {"2202(小计)", "", 101, {"650", "150", "400", "900"}, {"650", "150", "400", "900"}},
+         }},
+        // Unlike the closing reconciliation, the period keeps the ledger's own sense for the
+        // unposted entries too: V02's unposted credit of 30 is a ledger credit, and the payable
+        // end balance becomes begin + credit - debit = 50 + 30 - 50.
+        {"payable period with an unposted voucher",
+         true,
+         {
+             {"2202", "V01", 0, {"600", "100", "400", "900"}, {"600", "100", "400", "900"}},
+             {"2202", "V02", 0, {"50", "50", "0", "0"}, {"50", "50", "30", "30"}},
+             {"2202(小计)", "", 101, {"650", "150", "400", "900"}, {"650", "150", "430", "930"}},
+         }},
+    };
+    for (const auto& c : cases) {
+        auto f = PeriodFilter();
+        f->SetItem("bArp", false);
+        f->SetItem("ItemClass", 8);
+        f->SetItem("AcctList", "2202");
+        f->SetItem("bUnPost", c.unposted);
+        ExpectRows(Rows(Initial(f, "AP")), c.rows, true, c.what);
+    }
+}
+
+// In the ledger's start period the initial reconciliation counts, per contact, only accounts
+// whose detail definition holds the contacts' item class; in any later period it takes the
+// opening balances of every detail combination of the contact. 2202 is kept by vendors, yet
+// holds a begin balance of 400 on C01's combination and 400 on the account itself.
+TEST_F(Reconciliation, InitialLedgerSideInAndAfterTheLedgersStartPeriod) {
+    db_.Exec(
+        "insert into t_balance (fyear,fperiod,faccountid,fdetailid,fcurrencyid,fbeginbalance,"
+        "fdebit,fcredit,fendbalance,fbeginbalancefor,fdebitfor,fcreditfor,fendbalancefor) values "
+        "(2009,1,2202,11,0,400,0,0,400,400,0,0,400),(2009,1,2202,0,0,400,0,0,400,400,0,0,400)");
+    struct Case {
+        const char* what;
+        const char* start_period;
+        bool detail;
+        std::vector<ExpectedRow> rows;
+    } cases[] = {
+        {"start period, per contact: the vendors' account does not count for customers",
+         "1",
+         true,
+         {
+             {"2202", "C01", 0, {"", "", "", "0"}, {"", "", "", "0"}},
+             {"2202", "C02", 0, {"", "", "", "0"}, {"", "", "", "0"}},
+             {"2202", "C03", 0, {"", "", "", "0"}, {"", "", "", "0"}},
+             {"2202(小计)", "", 101, {"", "", "", "0"}, {"", "", "", "0"}},
+         }},
+        {"after the start period, per contact: every combination of the contact counts",
+         "12",
+         true,
+         {
+             {"2202", "C01", 0, {"", "", "", "0"}, {"", "", "", "400"}},
+             {"2202", "C02", 0, {"", "", "", "0"}, {"", "", "", "0"}},
+             {"2202", "C03", 0, {"", "", "", "0"}, {"", "", "", "0"}},
+             {"2202(小计)", "", 101, {"", "", "", "0"}, {"", "", "", "400"}},
+         }},
+        {"start period, account total: the item class restricts nothing",
+         "1",
+         false,
+         {{"2202", "合计", 0, {"", "", "", "0"}, {"", "", "", "400"}}}},
+    };
+    for (const auto& c : cases) {
+        db_.Exec(std::string("update t_systemprofile set fvalue = '") + c.start_period +
+                 "' where fcategory = 'GL' and fkey = 'StartPeriod'");
+        auto f = PeriodFilter();
+        f->SetItem("bInitCheck", true);
+        f->SetItem("AcctList", "2202");
+        f->SetItem("bShowDetail", c.detail);
+        ExpectRows(Rows(Initial(f)), c.rows, false, c.what);
+    }
 }
 
 TEST_F(Reconciliation, ForeignCurrencyFormGivesARowPerAccountAndCurrency) {
