@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "billsvc/settlement.h"
+#include "platform/automation/decimal.h"
 #include "platform/automation/yield.h"
 
 namespace arp::billsvc {
@@ -60,6 +61,14 @@ std::string Comparison(const ado::Recordset& rs, const std::string& column) {
     if (value.IsString()) return column + " = " + Quoted(value.GetString());
     if (value.Type() == VarType::Date)
         return column + " = #" + value.GetDate().ToIsoDateTime() + "#";
+    // A double's default text turns very small and very large values into an exponent form
+    // ("1E-05") that no filter reads as a number; write such a value out in plain digits.
+    if (value.Type() == VarType::Double) {
+        std::string text = value.ToString();
+        if (text.find('E') != std::string::npos)
+            text = Decimal::FromDouble(value.GetDouble()).ToShortString();
+        return column + " = " + text;
+    }
     return column + " = " + value.ToString();
 }
 

@@ -52,6 +52,10 @@ TEST(GetGroupFilters, GroupsInOrderOfFirstAppearance) {
          {{.bill_id = 1, .customer = "C1"}},
          {{"FOrderNo", "FOrderNo"}, {"FCustomer", "FCustomer"}},
          {{"C1", "FOrderNo = '' and FCustomer = 'C1'"}}},
+        {"doubles that print with an exponent are written in plain digits",
+         {{.bill_id = 1, .price = 0.00001}, {.bill_id = 2, .price = 1e20}},
+         {{"FTaxPrice", "FBillID"}},
+         {{"1", "FTaxPrice = 0.00001"}, {"2", "FTaxPrice = 100000000000000000000"}}},
         {"no switch, no group", {{.bill_id = 1}}, {}, {}},
         {"no row, no group", {}, {{"FCustomer", "FCustomer"}}, {}},
     };
@@ -158,6 +162,12 @@ TEST(AmtSettlement, DateAndNumberGroupsSelectTheirRows) {
           {.bill_id = 2, .amount_for = 10, .currency = 1}},
          {{.bill_id = 101, .amount_for = 10, .currency = 1},
           {.bill_id = 102, .amount_for = 10, .currency = 3}}},
+        {"doubles too small or too large for their default text",
+         "FTaxPrice",
+         {{.bill_id = 1, .amount_for = 10, .price = 1e20},
+          {.bill_id = 2, .amount_for = 10, .price = 0.00001}},
+         {{.bill_id = 101, .amount_for = 10, .price = 0.00001},
+          {.bill_id = 102, .amount_for = 10, .price = 1e20}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
