@@ -256,7 +256,11 @@ Variant VariantFromJson(const Json& j) {
             if (j.size() == 1 && !j.begin().key().empty() && j.begin().key()[0] == '$')
                 return TaggedFromJson(j.begin().key(), j.begin().value());
             auto d = NewDictionary();
-            for (const auto& [k, v] : j.items()) d->SetItem(k, VariantFromJson(v));
+            for (const auto& [k, v] : j.items()) {
+                // Dictionary keys ignore case: a second spelling would silently replace the first.
+                if (d->Lookup(k)) Bad("the key \"" + k + "\" is given twice (keys ignore case)");
+                d->SetItem(k, VariantFromJson(v));
+            }
             return Variant(d);
         }
         default:
@@ -265,9 +269,25 @@ Variant VariantFromJson(const Json& j) {
 }
 
 Variant VariantFromArgument(const std::string& text) {
-    Json j = Json::parse(text, nullptr, false);
+    // The parser keeps only the last of two equal keys, so repeats are caught while parsing.
+    std::vector<std::set<std::string>> keys_of_open_objects;
+    std::string repeated;
+    Json::parser_callback_t note_keys = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start) {
+            keys_of_open_objects.emplace_back();
+        } else if (event == Json::parse_event_t::object_end) {
+            if (!keys_of_open_objects.empty()) keys_of_open_objects.pop_back();
+        } else if (event == Json::parse_event_t::key && !keys_of_open_objects.empty()) {
+            std::string key = parsed.get<std::string>();
+            if (!keys_of_open_objects.back().insert(ToLowerAscii(key)).second && repeated.empty())
+                repeated = key;
+        }
+        return true;
+    };
+    Json j = Json::parse(text, note_keys, false);
     if (j.is_discarded())
         Bad("not a JSON value: " + text + " (texts are written in double quotes, e.g. '\"abc\"')");
+    if (!repeated.empty()) Bad("the key \"" + repeated + "\" is given twice (keys ignore case)");
     return VariantFromJson(j);
 }
 

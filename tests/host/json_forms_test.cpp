@@ -126,6 +126,10 @@ TEST(JsonForms, RefusedArgumentsSayWhatIsWrong) {
          "cannot be built"},
         {R"({"$recordset": {"fields": [{"name": "a", "type": 3}], "rows": [["x"]]}})",
          "cannot be built"},
+        {R"({"BYear": 2008, "bYear": 2009})", "\"bYear\" is given twice"},
+        {R"({"BYear": 2008, "BYear": 2009})", "\"BYear\" is given twice"},
+        {R"({"m": {"k": 1, "K": 2}})", "\"K\" is given twice"},
+        {R"([{"k": 1}, {"K": 2}, {"k": 3, "k": 4}])", "\"k\" is given twice"},
     };
     for (const auto& c : cases) {
         try {
