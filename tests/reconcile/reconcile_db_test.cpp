@@ -483,6 +483,15 @@ TEST_F(Reconciliation, ARestrictedUserGetsOnlyTheContactsTheyMaySee) {
     rows = Rows(Closing(f));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].at("farpamount").ToDecimal(), D("1200"));
+
+    // The opening documents name their contact in another column; C01's bill alone counts.
+    f = PeriodFilter();
+    f->SetItem("bInitCheck", true);
+    f->SetItem("bShowDetail", false);
+    rows = Rows(Initial(f));
+    ASSERT_EQ(rows.size(), 1u) << "the initial reconciliation of a restricted user";
+    EXPECT_EQ(rows[0].at("farpamount").ToDecimal(), D("1000")) << "opening documents of C01 only";
+    EXPECT_EQ(rows[0].at("fglamount").ToDecimal(), D("1700")) << "the ledger is not restricted";
 }
 
 TEST_F(Reconciliation, UndeterminableRightsGiveNothing) {
