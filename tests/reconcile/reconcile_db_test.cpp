@@ -463,6 +463,20 @@ TEST_F(Reconciliation, ForeignCurrencyFormGivesARowPerAccountAndCurrency) {
     EXPECT_EQ(rows[0].at("fdiffdebitamountfor").ToDecimal(), D("10"));
     EXPECT_EQ(rows[1].at("fcurrencyname").ToString(), "欧元");
     EXPECT_EQ(rows[1].at("famountdecimal").ToLong(), 4) << "each row takes its currency's decimals";
+
+    // Asked for USD as well, the account kept in USD only joins with a row of its own.
+    f->SetItem("CurrencyID", 2);
+    rows = Rows(Initial(f));
+    ExpectRows(rows,
+               {
+                   {"1122", "合计", 0, {"700", "350", "0", "1050"}, {"700", "420", "0", "1120"}},
+                   {"1122", "合计", 0, {"0", "0", "0", "0"}, {"0", "0", "0", "0"}},
+                   {"1124", "合计", 0, {"0", "0", "0", "0"}, {"0", "0", "0", "0"}},
+               },
+               true, "foreign currencies and the accounts of USD");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].at("fcurrencyid").ToLong(), 2);
+    EXPECT_EQ(rows[2].at("fcurrencyname").ToString(), "美元");
 }
 
 // --- rights, bad input and failures -----------------------------------------------------------
