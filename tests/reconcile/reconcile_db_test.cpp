@@ -357,6 +357,35 @@ TEST_F(Reconciliation, PeriodPerContactWithSettlementEntriesAndUnpostedVouchers)
     }
 }
 
+// Each kind of settled document names its account in a table of its own: a sales invoice, a
+// purchase invoice and an opening document, all settled by C03 in 2009/1 (local currency).
+TEST_F(Reconciliation, SettlementEntriesTakeTheAccountOfTheirDocument) {
+    db_.Exec(
+        "insert into icsale (finterid, fcussentacctid) values (701, 1122);"
+        "insert into icpurchase (finterid, fcussentacctid) values (801, 1122);"
+        "insert into t_rp_newcheckinfo (fid,fcontactid,fcheckdate,fexplanation,fcustomer,"
+        "fcurrencyid,frp,fitemclassid,ftype,fbillid,fchecktype) values "
+        "(3,31,'2009-01-20','核销',103,1,1,1,3,701,1),(3,32,'2009-01-20','核销',103,1,1,1,5,3,1),"
+        "(3,33,'2009-01-20','核销',103,1,1,1,4,801,1);"
+        "insert into t_rp_checkentry values (3,31,3,0,701,0,40,40),(3,32,5,1,3,0,40,40),"
+        "(3,33,4,0,801,0,15,15);");
+    // C03: the receipt of 40 is a debit, the two invoices of 40 and 15 are credits; the end
+    // balance follows from begin + debit - credit.
+    ExpectRows(
+        Rows(Initial(PeriodFilter())),
+        {
+            {"1122", "C01", 0, {"1000", "700", "500", "1200"}, {"1000", "500", "300", "1200"}},
+            {"1122", "C02", 0, {"-100", "800.50", "0", "700.50"}, {"0", "750.50", "0", "750.50"}},
+            {"1122", "C03", 0, {"700", "390", "55", "1035"}, {"700", "350", "0", "1050"}},
+            {"1122(小计)",
+             "",
+             101,
+             {"1600", "1890.50", "555", "2935.50"},
+             {"1700", "1600.50", "300", "3000.50"}},
+        },
+        true, "settlement entries of invoices and opening documents");
+}
+
 // The payable side of one period: the module's own debit (bills) is a ledger credit, so its
 // movements come exchanged, the ledger's as they stand, and the balances of both sides count as
 // credit balances.
