@@ -26,13 +26,19 @@ CREATE OR REPLACE FUNCTION dbo.tsql_int(v double precision) RETURNS integer
     LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT trunc(v)::integer $$;
 
 -- Text that meets a number is read as that number (text ranks below numbers in T-SQL).
+-- Unlike an integer, a decimal has no reading of '': the original server refuses it.
 CREATE OR REPLACE FUNCTION dbo.tsql_num(v text) RETURNS numeric
     LANGUAGE sql IMMUTABLE PARALLEL SAFE
-    AS $$ SELECT CASE WHEN btrim(v) = '' THEN 0 ELSE btrim(v)::numeric END $$;
+    AS $$ SELECT btrim(v)::numeric $$;
 
 -- len() does not count trailing blanks.
 CREATE OR REPLACE FUNCTION dbo.len(v text) RETURNS integer
     LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT length(rtrim(v)) $$;
+
+-- right() with a negative length is an error, as substring() gives for it.
+CREATE OR REPLACE FUNCTION dbo.tsql_right(v text, n integer) RETURNS text
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    AS $$ SELECT CASE WHEN n < 0 THEN substring(v, 1, n) ELSE right(v, n) END $$;
 
 -- Year(), Month(), Day() answer integers.
 CREATE OR REPLACE FUNCTION dbo.year(v timestamp) RETURNS integer

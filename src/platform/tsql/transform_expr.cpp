@@ -552,8 +552,16 @@ void Transformer::EmitFunction(const Expr& e, std::string& out) {
         return call(name);
     }
     if (name == "left" || name == "right") {
+        // T-SQL refuses a negative length; PostgreSQL's left() and right() would cut that
+        // many characters from the other end instead.
         require(2, 2);
-        return call(name);
+        if (name == "right") return call("dbo.tsql_right");
+        out += "substring(";
+        EmitExprTo(*e.args[0], out);
+        out += ", 1, ";
+        EmitExprTo(*e.args[1], out);
+        out += ')';
+        return;
     }
     if (name == "year" || name == "month" || name == "day") {
         require(1, 1);

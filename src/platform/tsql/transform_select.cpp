@@ -90,11 +90,21 @@ std::string Transformer::EmitSelectCore(const SelectCore& c, bool as_term,
         // Without ORDER BY the original server streams a rollup sorted by its keys, each
         // subtotal after the rows it sums and the grand total last; identity values of an
         // INSERT ... SELECT follow that order, so it is written out here.
+        // A bare name in ORDER BY means the output column of that name first; a key named
+        // like an alias of the select list is wrapped so that the key itself sorts.
+        auto named_like_an_alias = [&](const Expr& key) {
+            if (key.kind != ExprKind::kColumn || key.name.parts.size() != 1) return false;
+            for (const SelectItem& item : c.items) {
+                if (EqualsNoCase(item.alias, key.name.parts[0].text)) return true;
+            }
+            return false;
+        };
         out += " ORDER BY ";
         for (size_t i = 0; i < c.group_by.size(); ++i) {
             if (i) out += ", ";
             std::string k = EmitExpr(*c.group_by[i]);
-            out += "GROUPING(" + k + "), " + k + " NULLS FIRST";
+            std::string sort_key = named_like_an_alias(*c.group_by[i]) ? "coalesce(" + k + ")" : k;
+            out += "GROUPING(" + k + "), " + sort_key + " NULLS FIRST";
         }
     }
     if (c.top) {
