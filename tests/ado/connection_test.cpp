@@ -91,6 +91,16 @@ TEST_F(AdoDb, ChineseTextRoundTripsThroughStatementsAndParameters) {
     EXPECT_EQ(rs->FieldIndex("V"), 0) << "field names match without regard to case";
 }
 
+TEST_F(AdoDb, BackslashesInLiteralsStayWhateverTheServersDefault) {
+    // T-SQL literals know no escapes; a server whose default reads backslashes as escapes
+    // must not change the text of a statement.
+    db_.Exec("alter database " + db_.Name() + " set standard_conforming_strings = off");
+    auto cn = db_.Connect();
+    auto rs = cn->Execute("select 'C:\\temp\\' + 'n' as v, len('a\\''b') as n");
+    EXPECT_EQ(rs->Value("v").ToString(), "C:\\temp\\n") << "backslashes reach the row as written";
+    EXPECT_EQ(rs->Value("n").ToLong(), 4) << "a backslash before a doubled quote is a character";
+}
+
 TEST_F(AdoDb, CommandParametersAreBoundNotSpliced) {
     db_.Exec(
         "insert into t_rp_systemprofile values ('arp', 'FARCurYear', '2024'), ('ARP', 'O''Brien', "

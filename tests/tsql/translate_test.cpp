@@ -123,7 +123,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "unsupported CAST to bit at line 1: select cast(a as bit) from t"},
         Refused{"select cast(a as uniqueidentifier) from t",
                 "unsupported data type uniqueidentifier at line 1: select cast(a as "
-                "uniqueidentifier) from t"}),
+                "uniqueidentifier) from t"},
+        // PostgreSQL's own syntax in a caller's fragment must not reach the server, where it
+        // would run with PostgreSQL's meaning.
+        Refused{"select a || b from t",
+                "expected an expression near '|' at line 1: select a || b from t"},
+        Refused{"select a::int from t",
+                "expected a statement near ':' at line 1: select a::int from t"},
+        Refused{"select $1 from t", "unexpected character '$' at line 1: select $1 from t"},
+        Refused{"select * from t where a ~ 'x'",
+                "expected a statement near '~' at line 1: select * from t where a ~ 'x'"},
+        Refused{"select 0x1F from t", "binary literal at line 1: select 0x1F from t"}),
     RefusedName);
 
 TEST(Translate, NothingToRunGivesEmptyText) {

@@ -322,7 +322,9 @@ void Connection::Connect(std::string_view connect_string, std::string_view user,
             if (!FindAttribute(attrs, key))
                 text += std::string(key) + "=" + std::string(value) + ";";
         };
-        add("pqopt", "{options='-c search_path=public,dbo'}");
+        // Translated statements keep T-SQL's literals, where a backslash is a character:
+        // the session reads them so whatever the server's default is.
+        add("pqopt", "{options='-c search_path=public,dbo -c standard_conforming_strings=on'}");
         add("BoolsAsChar", "0");
         add("MaxVarcharSize", "8000");
         add("TextAsLongVarchar", "0");
