@@ -133,7 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"select $1 from t", "unexpected character '$' at line 1: select $1 from t"},
         Refused{"select * from t where a ~ 'x'",
                 "expected a statement near '~' at line 1: select * from t where a ~ 'x'"},
-        Refused{"select 0x1F from t", "binary literal at line 1: select 0x1F from t"}),
+        Refused{"select 0x1F from t", "binary literal at line 1: select 0x1F from t"},
+        Refused{"select a, count(*) from t\ngroup by 1",
+                "unsupported GROUP BY of a constant at line 2: group by 1"}),
     RefusedName);
 
 TEST(Translate, NothingToRunGivesEmptyText) {

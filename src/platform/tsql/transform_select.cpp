@@ -77,6 +77,10 @@ std::string Transformer::EmitSelectCore(const SelectCore& c, bool as_term,
     if (!c.group_by.empty()) {
         std::string keys;
         for (size_t i = 0; i < c.group_by.size(); ++i) {
+            // PostgreSQL reads a number there as a position in the select list; the original
+            // server refuses a key without a column.
+            if (c.group_by[i]->kind == ExprKind::kNumber)
+                Fail("unsupported GROUP BY of a constant", c.group_by[i]->line);
             if (i) keys += ", ";
             keys += EmitExpr(*c.group_by[i]);
         }
