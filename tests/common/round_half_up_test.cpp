@@ -46,6 +46,8 @@ TEST(RoundHalfUp, TableOfValues) {
         {99.995, 2, 100},
         {123456789012.345, 2, 123456789012.35},  // large values keep their digits
         {"12", 2, 12},
+        {1e-150, 2, 0},  // far below the last place: no error
+        {-3e-120, 0, 0},
     };
     for (const auto& c : cases) {
         Variant got = RoundHalfUp(c.value, c.decimals);

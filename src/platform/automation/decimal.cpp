@@ -74,9 +74,10 @@ std::optional<Decimal> Decimal::Parse(std::string_view text) {
         int e = 0;
         for (; i < end; ++i) {
             if (text[i] < '0' || text[i] > '9') return std::nullopt;
-            e = e * 10 + (text[i] - '0');
-            if (e > 100) return std::nullopt;
+            if (e <= 1000) e = e * 10 + (text[i] - '0');
         }
+        // A large negative exponent only makes the value smaller: it rounds to zero below.
+        if (!eneg && e > 100) return std::nullopt;
         scale += eneg ? e : -e;
         if (m == 0 && scale < 0) scale = 0;  // zero with any exponent is zero
         while (scale < 0) {
@@ -88,9 +89,14 @@ std::optional<Decimal> Decimal::Parse(std::string_view text) {
     if (scale > kMaxScale) {
         // Too many decimals: round half away from zero to the maximum scale.
         Decimal d(m, 0);
-        __int128 div = Pow10(scale - kMaxScale);
-        __int128 q = m / div, r = m % div;
-        if (r * 2 >= div) ++q;
+        __int128 q = 0;
+        // Beyond 38 places below the last kept one even the largest mantissa is less than half.
+        if (scale - kMaxScale <= kMaxDigits) {
+            __int128 div = Pow10(scale - kMaxScale);
+            __int128 r = m % div;
+            q = m / div;
+            if (r >= div - r) ++q;
+        }
         d.mantissa_ = q;
         d.scale_ = kMaxScale;
         if (neg) d.mantissa_ = -d.mantissa_;
