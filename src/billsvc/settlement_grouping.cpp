@@ -2,6 +2,7 @@
 // group turned into a recordset filter, and three passes per group (the positive against the
 // negative rows of the source, the same within the destination, then source against
 // destination).
+#include <cstdlib>
 #include <exception>
 
 #include "billsvc/settlement.h"
@@ -62,11 +63,16 @@ std::string Comparison(const ado::Recordset& rs, const std::string& column) {
     if (value.Type() == VarType::Date)
         return column + " = #" + value.GetDate().ToIsoDateTime() + "#";
     // A double's default text turns very small and very large values into an exponent form
-    // ("1E-05") that no filter reads as a number; write such a value out in plain digits.
+    // ("1E-05") that no filter reads as a number; write such a value out in plain digits. Where
+    // plain digits cannot hold it (beyond the decimal places a number keeps), the exponent form
+    // stays and the filter refuses it: a rounded text would select the rows of another value.
     if (value.Type() == VarType::Double) {
         std::string text = value.ToString();
-        if (text.find('E') != std::string::npos)
-            text = Decimal::FromDouble(value.GetDouble()).ToShortString();
+        if (text.find('E') != std::string::npos) {
+            std::string plain = Decimal::FromDouble(value.GetDouble()).ToShortString();
+            if (std::strtod(plain.c_str(), nullptr) == std::strtod(text.c_str(), nullptr))
+                text = plain;
+        }
         return column + " = " + text;
     }
     return column + " = " + value.ToString();

@@ -56,6 +56,10 @@ TEST(GetGroupFilters, GroupsInOrderOfFirstAppearance) {
          {{.bill_id = 1, .price = 0.00001}, {.bill_id = 2, .price = 1e20}},
          {{"FTaxPrice", "FBillID"}},
          {{"1", "FTaxPrice = 0.00001"}, {"2", "FTaxPrice = 100000000000000000000"}}},
+        {"a double finer than plain digits can hold keeps its exponent form",
+         {{.bill_id = 1, .price = 1e-30}, {.bill_id = 2, .price = 1.5e-28}},
+         {{"FTaxPrice", "FBillID"}},
+         {{"1", "FTaxPrice = 1E-30"}, {"2", "FTaxPrice = 1.5E-28"}}},
         {"no switch, no group", {{.bill_id = 1}}, {}, {}},
         {"no row, no group", {}, {{"FCustomer", "FCustomer"}}, {}},
     };
@@ -247,6 +251,14 @@ TEST(AmtSettlement, FailuresReturnFalseAndKeepEarlierWork) {
         Settlement s;
         EXPECT_FALSE(s.Run(src, dest, Switch({{"FCustomer", "FCustomer"}})));
         EXPECT_EQ(At(src, 0, "FRemark"), 0);
+    }
+    {
+        SCOPED_TRACE("a group value that no filter text can hold exactly");
+        auto src = MakeBills({{.bill_id = 1, .amount_for = 20, .price = 1e-30}});
+        auto dest = MakeBills({{.bill_id = 101, .amount_for = 20, .price = 0}});
+        Settlement s;
+        EXPECT_FALSE(s.Run(src, dest, Switch({{"FTaxPrice", "FTaxPrice"}})));
+        EXPECT_EQ(At(dest, 0, "FRemark"), 0) << "a row of another value is not settled";
     }
     {
         SCOPED_TRACE("a mode without measures, once there are rows");
