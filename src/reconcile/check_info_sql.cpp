@@ -85,8 +85,26 @@ std::string CheckInfoIntoSql(bool is_ar) {
     return builder->ToString();
 }
 
-std::string CheckInfoSelectSql(const Dictionary& f, std::string_view alias, bool is_ar, bool adjust,
-                               int32_t periods_per_year) {
+namespace {
+
+struct SourceRights {
+    bool need = false;
+    std::string from, where;
+};
+
+// The settlement entries as the halves read them: the whole table, or for a user whose rows are
+// restricted only the entries that the contact balances of the same user would show. The rights
+// fragments name the balances' alias and columns, so the entries stand under that alias; they
+// carry no department or employee key of their own, and 0 there means none, as on a balance.
+std::string SourceOf(const std::string& k, const SourceRights& r) {
+    if (!r.need) return "\r\n FROM #tempCheckInfo " + k;
+    return "\r\n FROM (SELECT v1.* FROM (SELECT c.*, 0 AS FDepartment, 0 AS FEmployee FROM "
+           "#tempCheckInfo c) v1\r\n" +
+           r.from + "\r\n WHERE " + r.where + ") " + k;
+}
+
+std::string SelectSql(const Dictionary& f, std::string_view alias, bool is_ar, bool adjust,
+                      int32_t periods_per_year, const SourceRights& rights) {
     const std::string k(alias);
     const int32_t year = IntOption(f, "bYear");
     const int32_t period = IntOption(f, "bPeriod");
@@ -109,8 +127,8 @@ std::string CheckInfoSelectSql(const Dictionary& f, std::string_view alias, bool
     if (!e_item.empty()) common += "\r\n And " + k + ".ItemNo<=" + SqlLiteral(e_item);
     if (currency > 0) common += "\r\n And " + k + ".FCurrencyID=" + std::to_string(currency);
     common += "\r\n And t2.FAccountID IN (" + accounts + ")";
-    const std::string from = "\r\n FROM #tempCheckInfo " + k + "\r\n LEFT JOIN t_Account t2 on " +
-                             k + ".FAccountID=t2.FAccountID";
+    const std::string from =
+        SourceOf(k, rights) + "\r\n LEFT JOIN t_Account t2 on " + k + ".FAccountID=t2.FAccountID";
 
     StringBuilderPtr sql = NewStringBuilder();
     auto append = [&](std::string_view piece) { sql->Append(piece); };
@@ -151,6 +169,25 @@ std::string CheckInfoSelectSql(const Dictionary& f, std::string_view alias, bool
            ".FCustomer, t2.FAccountID, t2.FDC");
     append(adjust ? ", " + k + ".FCurrencyID" : "");
     return sql->ToString();
+}
+
+}  // namespace
+
+std::string CheckInfoSelectSql(const Dictionary& f, std::string_view alias, bool is_ar, bool adjust,
+                               int32_t periods_per_year) {
+    return SelectSql(f, alias, is_ar, adjust, periods_per_year, SourceRights{});
+}
+
+std::string CheckInfoSelectSql(const Dictionary& f, std::string_view alias, bool is_ar, bool adjust,
+                               int32_t periods_per_year, const DictionaryPtr& rights) {
+    if (!rights) Raise(kErrObjectNotSet, "clsInitBalCheck", "no data-access rights were answered");
+    SourceRights r;
+    r.need = rights->Item("NeedAccess").ToBool();
+    if (r.need) {
+        r.from = rights->Item("From").ToString();
+        r.where = rights->Item("Where").ToString();
+    }
+    return SelectSql(f, alias, is_ar, adjust, periods_per_year, r);
 }
 
 }  // namespace arp::reconcile

@@ -19,5 +19,9 @@ std::string CheckInfoIntoSql(bool is_ar);
 // begin balance, "Union All", entries of the period summed into debit and credit.
 std::string CheckInfoSelectSql(const Dictionary& filter, std::string_view alias, bool is_ar,
                                bool adjust, int32_t periods_per_year);
+// The same for a user described by the contact balances' rights dictionary (NeedAccess, From,
+// Where): with NeedAccess the halves read only the entries the user may see.
+std::string CheckInfoSelectSql(const Dictionary& filter, std::string_view alias, bool is_ar,
+                               bool adjust, int32_t periods_per_year, const DictionaryPtr& rights);
 
 }  // namespace arp::reconcile

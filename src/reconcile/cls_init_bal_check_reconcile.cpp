@@ -287,10 +287,14 @@ bool clsInitBalCheck::BuildCheckInfoSql(const ado::ConnectionPtr& cn, Dictionary
         dFilter->SetItem("strCheckInfoSQL", "");
         return true;
     }
+    // The entries join the contact balances of the module side, so the same rights restrict
+    // them; in the totals form nothing else would keep other contacts' entries out.
+    DictionaryPtr rights = GetContactBalAccessDict();
     SysEnums::DropTable(cn, "#tempCheckInfo");
     cn->Execute(reconcile::CheckInfoIntoSql(bIsAR));
-    dFilter->SetItem("strCheckInfoSQL", reconcile::CheckInfoSelectSql(*dFilter, sAlias, bIsAR,
-                                                                      bChkForAdjust, periods));
+    dFilter->SetItem(
+        "strCheckInfoSQL",
+        reconcile::CheckInfoSelectSql(*dFilter, sAlias, bIsAR, bChkForAdjust, periods, rights));
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/automation/object_context.h"
 #include "platform/automation/yield.h"
 #include "reconcile/books.h"
+#include "reconcile/check_info_sql.h"
 #include "server/cls_init_bal_check.h"
 #include "support/test_db.h"
 
@@ -535,6 +536,39 @@ TEST_F(Reconciliation, ARestrictedUserGetsOnlyTheContactsTheyMaySee) {
     ASSERT_EQ(rows.size(), 1u) << "the initial reconciliation of a restricted user";
     EXPECT_EQ(rows[0].at("farpamount").ToDecimal(), D("1000")) << "opening documents of C01 only";
     EXPECT_EQ(rows[0].at("fglamount").ToDecimal(), D("1700")) << "the ledger is not restricted";
+}
+
+// In the totals form the settlement entries reach the account row with no contact left to
+// restrict by: they must be cut to the user's contacts before they are summed. C01's entries of
+// 2009/1 add 200 to both movements; C02's bill settled in 2008/12 (100) belongs to C02 only.
+TEST_F(Reconciliation, ARestrictedUsersPeriodTotalHoldsOnlyTheirSettlementEntries) {
+    auto f = PeriodFilter();
+    f->SetItem("bShowDetail", false);
+    auto rows = Rows(Initial(f));
+    ASSERT_EQ(rows.size(), 1u) << "the period total of an unrestricted user";
+    ExpectAmounts(rows[0], "Arp", {"1600", "1850.50", "500", "2950.50"}, true,
+                  "unrestricted: every contact's balances and settlement entries");
+    EXPECT_EQ(f->Item("strCheckInfoSQL").ToString(),
+              reconcile::CheckInfoSelectSql(*f, "K", true, false, 12))
+        << "the settlement text of a user without rights changed";
+
+    db_.Exec(
+        "insert into t_accessuser (fuserid) values (1);"
+        "insert into t_accesstable (fuserid, ftablename) values (1, 't_item');"
+        "insert into t_accessrow (fuserid, ftablename, fkeyvalue) values (1, 't_item', 101);");
+    f = PeriodFilter();
+    f->SetItem("bShowDetail", false);
+    rows = Rows(Initial(f));
+    ASSERT_EQ(rows.size(), 1u) << "the period total of a user restricted to C01";
+    ExpectAmounts(rows[0], "Arp", {"1000", "700", "500", "1200"}, true,
+                  "restricted to C01: C02's settled bill must not lower the begin balance");
+
+    // Per contact the entries already stay in their contact's row; the figures are unchanged.
+    f = PeriodFilter();
+    rows = Rows(Initial(f));
+    ASSERT_EQ(rows.size(), 2u) << "C01 and its subtotal";
+    ExpectAmounts(rows[0], "Arp", {"1000", "700", "500", "1200"}, true, "C01 per contact");
+    ExpectAmounts(rows[1], "Arp", {"1000", "700", "500", "1200"}, true, "C01's subtotal");
 }
 
 TEST_F(Reconciliation, UndeterminableRightsGiveNothing) {
