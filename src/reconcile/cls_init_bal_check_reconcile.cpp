@@ -108,6 +108,27 @@ void CloseQuietly(const ado::ConnectionPtr& cn) noexcept {
 
 // --- the entry points -------------------------------------------------------------------------
 
+void clsInitBalCheck::RunAmtCheckScripts(const ado::ConnectionPtr& cn, DictionaryPtr& dFilter,
+                                         bool bArp, bool bZanGu, bool bWeiWai, int32_t currency) {
+    RunScript(cn, *dFilter, "Chk_CreateTable");
+    YieldToMessageQueue();
+    RunScript(cn, *dFilter, "Chk_InitArpAmt");
+    if (!bArp) {
+        if (bZanGu && currency <= 1) {
+            std::string sql = GetZanGuUpdateSql(dFilter, 1);
+            if (!sql.empty()) cn->Execute(sql);
+        }
+        if (bWeiWai && currency <= 1) {
+            std::string sql = GetZanGuUpdateSql(dFilter, 2);
+            if (!sql.empty()) cn->Execute(sql);
+        }
+    }
+    YieldToMessageQueue();
+    RunScript(cn, *dFilter, "Chk_InitGlAmt");
+    YieldToMessageQueue();
+    RunScript(cn, *dFilter, "Chk_UpdateTable");
+}
+
 ado::RecordsetPtr clsInitBalCheck::GetClosingAmtCheck(const std::string& sDsn,
                                                       DictionaryPtr& dFilter) {
     ado::ConnectionPtr cn;
@@ -125,23 +146,7 @@ ado::RecordsetPtr clsInitBalCheck::GetClosingAmtCheck(const std::string& sDsn,
         if (!GetClosingCheckDataSql(dFilter)) return nullptr;
 
         cn = m_DataSource->UnCommittedConnection();
-        RunScript(cn, *dFilter, "Chk_CreateTable");
-        YieldToMessageQueue();
-        RunScript(cn, *dFilter, "Chk_InitArpAmt");
-        if (!bArp) {
-            if (bZanGu && currency <= 1) {
-                std::string sql = GetZanGuUpdateSql(dFilter, 1);
-                if (!sql.empty()) cn->Execute(sql);
-            }
-            if (bWeiWai && currency <= 1) {
-                std::string sql = GetZanGuUpdateSql(dFilter, 2);
-                if (!sql.empty()) cn->Execute(sql);
-            }
-        }
-        YieldToMessageQueue();
-        RunScript(cn, *dFilter, "Chk_InitGlAmt");
-        YieldToMessageQueue();
-        RunScript(cn, *dFilter, "Chk_UpdateTable");
+        RunAmtCheckScripts(cn, dFilter, bArp, bZanGu, bWeiWai, currency);
 
         auto rs = ReadAmtCheck(cn, "select * from #AmtCheck  order by fid");
         SysEnums::DropTable(cn, "#AmtCheck");
@@ -185,23 +190,7 @@ ado::RecordsetPtr clsInitBalCheck::GetInitAmtCheck(const std::string& sDsn,
             return nullptr;
         }
 
-        RunScript(cn, *dFilter, "Chk_CreateTable");
-        YieldToMessageQueue();
-        RunScript(cn, *dFilter, "Chk_InitArpAmt");
-        if (!bArp) {
-            if (bZanGu && currency <= 1) {
-                std::string sql = GetZanGuUpdateSql(dFilter, 1);
-                if (!sql.empty()) cn->Execute(sql);
-            }
-            if (bWeiWai && currency <= 1) {
-                std::string sql = GetZanGuUpdateSql(dFilter, 2);
-                if (!sql.empty()) cn->Execute(sql);
-            }
-        }
-        YieldToMessageQueue();
-        RunScript(cn, *dFilter, "Chk_InitGlAmt");
-        YieldToMessageQueue();
-        RunScript(cn, *dFilter, "Chk_UpdateTable");
+        RunAmtCheckScripts(cn, dFilter, bArp, bZanGu, bWeiWai, currency);
 
         std::string select = "select * from #AmtCheck ";
         select += bShowDetail

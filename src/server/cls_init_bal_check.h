@@ -60,6 +60,10 @@ class clsInitBalCheck : public Object {
     std::string GetZanGuAmtSql(DictionaryPtr& dFilter, int32_t lKind, bool bBegin);
 
     // --- balance reconciliation (src/reconcile/) ----------------------------------------------
+    // Runs the four scripts of dFilter on cn in their order, the provisional-estimate updates of
+    // the payable side between the second and the third, yielding after each stage.
+    void RunAmtCheckScripts(const ado::ConnectionPtr& cn, DictionaryPtr& dFilter, bool bArp,
+                            bool bZanGu, bool bWeiWai, int32_t currency);
     // CREATE text of the closing reconciliation's work tables.
     std::string GetAmtTempTableSql(bool bShowDetail);
     // Copies the side's settlement entries into #tempCheckInfo on cn and writes the SELECT over
