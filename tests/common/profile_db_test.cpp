@@ -56,6 +56,10 @@ TEST_F(ProfileDb, SystemProfileRowsDefaultsAndNulls) {
         {"FCheckAccount", "arp", std::nullopt, Variant("from t_SystemProfile"),
          "category arp reads t_SystemProfile"},
         {"CurrentYear", "GL", std::nullopt, Variant("2009"), "other categories"},
+        {"currentyear", "gl", std::nullopt, Variant("2009"),
+         "category and key of t_SystemProfile compare without regard to case"},
+        {"FARCURYEAR", "ARP", std::nullopt, Variant("2008"),
+         "the key of t_RP_SystemProfile compares without regard to case"},
         {"FNullOne", "ARP", Variant("1"), Variant::Null(),
          "a stored NULL is Null, not the default"},
     };
