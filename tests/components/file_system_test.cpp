@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lookups/temp_tree.h"
+#include "support/temp_tree.h"
 #include "platform/automation/error.h"
 #include "platform/automation/factory.h"
 #include "support/error_number.h"

@@ -15,7 +15,7 @@
 #include "platform/components/inventory_profile.h"
 #include "server/cls_init_bal_check.h"
 #include "support/test_db.h"
-#include "zangu/zangu_books.h"
+#include "reconcile/zangu_books.h"
 
 namespace arp {
 namespace {

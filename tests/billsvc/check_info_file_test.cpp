@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "common/md_sys_path.h"
-#include "lookups/temp_tree.h"
+#include "support/temp_tree.h"
 #include "platform/automation/dictionary.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/factory.h"

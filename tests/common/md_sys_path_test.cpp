@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "lookups/temp_tree.h"
+#include "support/temp_tree.h"
 #include "platform/automation/error.h"
 #include "platform/automation/registry_file.h"
 
