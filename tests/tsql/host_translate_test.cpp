@@ -36,8 +36,9 @@ Outcome Translate(const std::string& input) {
 TEST(HostTranslate, WritesThePostgresText) {
     Outcome o = Translate("select top 1 isnull(FName,'') from #AmtCheck order by fid\r\n");
     EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.out,
-              "SELECT coalesce(fname, '') FROM \"#amtcheck\" ORDER BY fid NULLS FIRST LIMIT 1\n");
+    EXPECT_EQ(
+        o.out,
+        "SELECT dbo.tsql_isnull(fname, '') FROM \"#amtcheck\" ORDER BY fid NULLS FIRST LIMIT 1\n");
 }
 
 TEST(HostTranslate, UnknownConstructExitsWithTheError) {

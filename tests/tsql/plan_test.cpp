@@ -33,6 +33,42 @@ TEST(Plans, IsnullJoinStillUsesTheIndex) {
     EXPECT_EQ(db.Run(sql).rows.size(), 34u) << "rows with a NULL voucher join nothing";
 }
 
+// isnull() in a join keeps the type of its first argument whatever the second is, and the
+// planner still sees a plain coalesce() it can probe the other table's index with.
+struct IsnullJoin {
+    const char* on;
+    size_t rows;
+};
+
+class IsnullJoins : public ::testing::TestWithParam<IsnullJoin> {};
+
+TEST_P(IsnullJoins, ProbeTheIndex) {
+    PgConnection db;
+    db.Run(
+        "create table t_voucher (fvoucherid int primary key, fnumber varchar(20) unique);"
+        "create table t_rp_contact (fid int, fvoucherid int, fnumber varchar(20));"
+        "insert into t_voucher select g, 'v' || g from generate_series(0, 20000) g;"
+        "insert into t_rp_contact select g, case when g % 3 = 0 then null else g end, "
+        "case when g % 3 = 0 then null else 'v' || g end from generate_series(1, 50) g;"
+        "analyze t_voucher; analyze t_rp_contact;");
+    std::string sql = TranslateToPostgres(
+        std::string("select c.fid, v.fnumber from t_rp_contact c inner join t_voucher v on ") +
+        GetParam().on);
+    std::string plan = Plan(db, sql);
+    EXPECT_NE(plan.find("Index"), std::string::npos) << "the join should probe t_voucher:\n"
+                                                     << plan;
+    EXPECT_EQ(plan.find("tsql_isnull"), std::string::npos) << "isnull was not inlined:\n" << plan;
+    EXPECT_EQ(db.Run(sql).rows.size(), GetParam().rows) << GetParam().on;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IsnullJoins,
+    ::testing::Values(IsnullJoin{"isnull(c.fvoucherid, 0) = v.fvoucherid", 50},
+                      IsnullJoin{"isnull(c.fvoucherid, '') = v.fvoucherid", 50},
+                      IsnullJoin{"isnull(c.fvoucherid, 1.5) = v.fvoucherid", 50},
+                      IsnullJoin{"isnull(c.fnumber, '') = v.fnumber", 34},
+                      IsnullJoin{"isnull(c.fnumber, 0) = v.fnumber", 34}));
+
 TEST(Plans, CompatibilityFunctionsAreInlined) {
     PgConnection db;
     db.Run("create table p (fkey varchar(30), fvalue varchar(30), fdate timestamp);");

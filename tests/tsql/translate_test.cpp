@@ -160,6 +160,24 @@ TEST(Translate, ParameterMarkersStayForTheDriver) {
         << "a question mark inside a literal is no marker";
 }
 
+TEST(Translate, IsnullWithoutATypeToKeepStaysCoalesce) {
+    // A NULL or a parameter marker has no type of its own for the overloads to go by.
+    struct Case {
+        const char* tsql;
+        const char* pg;
+    };
+    for (const Case& c : {
+             Case{"select isnull(a, 0) from t", "SELECT dbo.tsql_isnull(a, 0) FROM t"},
+             Case{"select isnull(null, a) from t", "SELECT coalesce(NULL, a) FROM t"},
+             Case{"select isnull(a, (null)) from t", "SELECT coalesce(a, (NULL)) FROM t"},
+             Case{"select a from t where isnull(b, ?) = 1",
+                  "SELECT a FROM t WHERE coalesce(b, ?) = 1"},
+             Case{"select a from t where isnull(?, b) = 1",
+                  "SELECT a FROM t WHERE coalesce(?, b) = 1"},
+         })
+        EXPECT_EQ(TranslateToPostgres(c.tsql), c.pg) << c.tsql;
+}
+
 TEST(Translate, LiteralsReachTheServerUnchanged) {
     // Backslashes, doubled quotes, brackets and comment markers inside literals are text.
     std::string lit = "'a\\b ''q'' [dbo].[x] -- /* #t @v N''y'''";

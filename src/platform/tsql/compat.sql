@@ -176,3 +176,70 @@ CREATE OR REPLACE FUNCTION dbo.object_id(object_name text) RETURNS integer
                ELSE n.nspname = t.schema END
     LIMIT 1
 $$;
+
+-- isnull(a, b) has the type of a: b is converted to it the way T-SQL converts (a fraction is
+-- cut for an integer, '' is 0 for an integer or a float, a number becomes its digits for a
+-- text). coalesce() would take the common type of both and so turn isnull(int, 1.5) into 1.5
+-- and refuse isnull(int, ''). One overload per pair of types the translated tables hold; a
+-- literal second argument without a type meets the text overload, as PostgreSQL prefers the
+-- text kind for it. Pairs T-SQL has no sensible conversion for are left out, so they fail as
+-- coalesce() would.
+CREATE OR REPLACE FUNCTION dbo.tsql_bigint(v text) RETURNS bigint
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    AS $$ SELECT CASE WHEN btrim(v) = '' THEN 0 ELSE btrim(v)::bigint END $$;
+CREATE OR REPLACE FUNCTION dbo.tsql_float(v text) RETURNS double precision
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    AS $$ SELECT CASE WHEN btrim(v) = '' THEN 0 ELSE btrim(v)::double precision END $$;
+
+DO $compat$
+DECLARE
+    a record;
+    b record;
+    conv text;
+BEGIN
+    FOR a IN SELECT * FROM (VALUES ('integer', 'num'), ('smallint', 'num'), ('bigint', 'num'),
+            ('numeric', 'num'), ('double precision', 'num'), ('real', 'num'),
+            ('text', 'text'), ('character varying', 'text'), ('character', 'text'),
+            ('citext', 'text'), ('date', 'date'), ('timestamp', 'date')) AS t(name, kind) LOOP
+        FOR b IN SELECT * FROM (VALUES ('integer', 'num'), ('smallint', 'num'), ('bigint', 'num'),
+                ('numeric', 'num'), ('double precision', 'num'), ('real', 'num'),
+                ('text', 'text'), ('character varying', 'text'), ('character', 'text'),
+                ('citext', 'text'), ('date', 'date'), ('timestamp', 'date')) AS t(name, kind) LOOP
+            conv := CASE
+                WHEN a.name = b.name THEN 'b'
+                WHEN a.kind = 'num' AND b.kind = 'date' THEN NULL
+                WHEN a.kind = 'date' AND b.kind = 'num' THEN NULL
+                WHEN a.kind = 'text' AND b.kind = 'date' THEN NULL
+                WHEN a.name = 'integer' THEN
+                    CASE WHEN b.kind = 'text' THEN 'dbo.tsql_int(b::text)'
+                         WHEN b.name IN ('smallint', 'bigint') THEN 'b::integer'
+                         ELSE 'trunc(b)::integer' END
+                WHEN a.name = 'smallint' THEN
+                    CASE WHEN b.kind = 'text' THEN 'dbo.tsql_int(b::text)::smallint'
+                         WHEN b.name IN ('integer', 'bigint') THEN 'b::smallint'
+                         ELSE 'trunc(b)::smallint' END
+                WHEN a.name = 'bigint' THEN
+                    CASE WHEN b.kind = 'text' THEN 'dbo.tsql_bigint(b::text)'
+                         WHEN b.name IN ('integer', 'smallint') THEN 'b::bigint'
+                         ELSE 'trunc(b)::bigint' END
+                WHEN a.name = 'numeric' THEN
+                    CASE WHEN b.kind = 'text' THEN 'dbo.tsql_num(b::text)' ELSE 'b::numeric' END
+                WHEN a.kind = 'num' THEN
+                    CASE WHEN b.kind = 'text' THEN format('dbo.tsql_float(b::text)::%s', a.name)
+                         ELSE format('b::%s', a.name) END
+                WHEN a.kind = 'text' THEN
+                    format('b::%s', CASE a.name WHEN 'character' THEN 'bpchar' ELSE a.name END)
+                WHEN b.kind = 'text' THEN
+                    CASE a.name WHEN 'date' THEN 'dbo.tsql_date(b::text)'
+                         ELSE 'dbo.tsql_ts(b::text)' END
+                ELSE format('b::%s', a.name) END;
+            CONTINUE WHEN conv IS NULL;
+            EXECUTE format('CREATE OR REPLACE FUNCTION dbo.tsql_isnull(a %s, b %s) RETURNS %s '
+                           'LANGUAGE sql %s PARALLEL SAFE AS $f$ SELECT coalesce(a, %s) $f$',
+                           a.name, b.name, a.name,
+                           CASE WHEN a.kind = 'date' AND b.kind = 'text' THEN 'STABLE'
+                                ELSE 'IMMUTABLE' END, conv);
+        END LOOP;
+    END LOOP;
+END
+$compat$;

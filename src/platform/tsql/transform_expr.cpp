@@ -532,8 +532,16 @@ void Transformer::EmitFunction(const Expr& e, std::string& out) {
         out += ')';
     };
     if (name == "isnull") {
+        // dbo.tsql_isnull() keeps the type of the first argument. A NULL first argument has
+        // no type to keep, and a parameter marker would take its type from whichever overload
+        // PostgreSQL settles on, so those keep coalesce() and its common type.
         require(2, 2);
-        return call("coalesce");
+        auto untyped = [](const Expr* a) {
+            while (a->kind == ExprKind::kParen) a = a->args[0].get();
+            return a->kind == ExprKind::kNull || a->kind == ExprKind::kParam;
+        };
+        if (untyped(e.args[0].get()) || untyped(e.args[1].get())) return call("coalesce");
+        return call("dbo.tsql_isnull");
     }
     if (name == "coalesce" || name == "nullif") {
         require(2, 64);
