@@ -4,10 +4,6 @@
 
 namespace arp {
 
-bool clsInitBalCheck::CheckInitData(const std::string&, const DictionaryPtr&, ado::RecordsetPtr&) {
-    server::RaiseNotImplemented("clsInitBalCheck", "CheckInitData");
-}
-
 bool clsInitBalCheck::CheckClosingData(const std::string&, const DictionaryPtr&, ado::RecordsetPtr&,
                                        bool&) {
     server::RaiseNotImplemented("clsInitBalCheck", "CheckClosingData");
