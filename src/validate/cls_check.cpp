@@ -3,6 +3,7 @@
 #include "server/cls_check.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -95,7 +96,32 @@ std::string ItemClassList(const ado::ConnectionPtr& cn) {
     return list;
 }
 
+// Every class keeps the other receivable and payable accounts (aliases a4 and a5); both
+// layouts of the item query read them with the same lines.
+using Lines = std::array<std::string_view, 2>;
+constexpr Lines kOtherAccountsSelect = {
+    "isnull(t1.FOtherArAcctID,0) as FOtherArAcctID, isnull(a4.FControlSystem,0) as "
+    "FOtherArAcctID_sys,",
+    "isnull( t1.FOtherAPAcctID,0) as FOtherAPAcctID, isnull(a5.FControlSystem,0) as "
+    "FOtherAPAcctID_sys,"};
+constexpr Lines kOtherAccountsJoins = {
+    "left join t_Account a4 on (t1.FOtherArAcctID = a4.FAccountID)",
+    "left join t_Account a5 on (t1.FOtherAPAcctID = a5.FAccountID)"};
+constexpr Lines kOtherAccountsMissing = {"     or (isnull(t1.FOtherArAcctID,0) = 0)",
+                                         "     or isnull(t1.FOtherAPAcctID,0) =0 "};
+constexpr Lines kOtherAccountsUncontrolled = {
+    "     or (t1.FOtherArAcctID > 0 and isnull(a4.FControlsystem,0) = 0)",
+    "     or (t1.FOtherAPAcctID > 0 and isnull(a5.FControlSystem,0) = 0) "};
+
+void AddLines(ScriptText& sql, const Lines& lines) {
+    for (std::string_view line : lines) sql.Line(line);
+}
+
 enum class TableState { Missing, LacksAccounts, Complete };
+
+// Whether the class's table exists and has every account column its item query reads. The name
+// comes from the base data and goes into the item queries as it stands, so only a name the
+// catalogue knows as a table of the database gets that far.
 
 TableState CheckItemTable(const ado::ConnectionPtr& cn, const std::string& table,
                           int32_t item_class) {
@@ -298,78 +324,62 @@ std::string clsCheck::GetAccountCheckSql(const std::string& sTable, int32_t lIte
     if (HasCustomerLayout(lItemClassID)) {
         const std::string a6 = AdvanceColumn(lItemClassID);
         sql.Line(
-               "isnull(t1.FARAccountID,0) as FARAccountID, isnull(a1.FControlSystem,0) as "
-               "FARAccountID_Sys,")
-            .Line(
-                "isnull(t1.FpreAcctID,0) as FpreAcctID, isnull(a2.FControlSystem,0) as "
-                "FpreAcctID_Sys,")
-            .Line(
-                " isnull(t1.FPayTaxAcctID,0)as FPayTaxAcctID, isnull(a3.FControlSystem,0)as "
-                "FPayTaxAcctID_Sys,")
-            .Line(
-                "isnull(t1.FOtherArAcctID,0) as FOtherArAcctID, isnull(a4.FControlSystem,0) as "
-                "FOtherArAcctID_sys,")
-            .Line(
-                "isnull( t1.FOtherAPAcctID,0) as FOtherAPAcctID, isnull(a5.FControlSystem,0) as "
-                "FOtherAPAcctID_sys,")
-            .Line("isnull( t1." + a6 +
-                  ",0) as FPreApAcctID ,isnull(a6.FControlSystem,0) as FPreApAcctID_sys,")
-            .Line(
-                "isnull( t1.FAPAccountID,0) as FAPAccountID, isnull(a7.FControlSystem,0)as "
-                "FAPAccountID_Sys")
-            .Line("from " + sTable +
-                  " t1 left join t_account a1 on (t1.FARAccountID = a1.FAccountID)")
-            .Line("left join t_account a2 on (t1.FpreAcctID = a2.FAccountID)")
-            .Line("left join t_account a3 on (t1.FPayTaxAcctID = a3.FAccountID)")
-            .Line("left join t_Account a4 on (t1.FOtherArAcctID = a4.FAccountID)")
-            .Line("left join t_Account a5 on (t1.FOtherAPAcctID = a5.FAccountID)")
-            .Line("left join t_Account a6 on (t1." + a6 + " = a6.FAccountID)")
-            .Line("left join t_Account a7 on (t1.FAPAccountID = a7.FAccountID)");
+            "isnull(t1.FARAccountID,0) as FARAccountID, isnull(a1.FControlSystem,0) as "
+            "FARAccountID_Sys,");
+        sql.Line(
+            "isnull(t1.FpreAcctID,0) as FpreAcctID, isnull(a2.FControlSystem,0) as "
+            "FpreAcctID_Sys,");
+        sql.Line(
+            " isnull(t1.FPayTaxAcctID,0)as FPayTaxAcctID, isnull(a3.FControlSystem,0)as "
+            "FPayTaxAcctID_Sys,");
+        AddLines(sql, kOtherAccountsSelect);
+        sql.Line("isnull( t1." + a6 +
+                 ",0) as FPreApAcctID ,isnull(a6.FControlSystem,0) as FPreApAcctID_sys,");
+        sql.Line(
+            "isnull( t1.FAPAccountID,0) as FAPAccountID, isnull(a7.FControlSystem,0)as "
+            "FAPAccountID_Sys");
+        sql.Line("from " + sTable +
+                 " t1 left join t_account a1 on (t1.FARAccountID = a1.FAccountID)");
+        sql.Line("left join t_account a2 on (t1.FpreAcctID = a2.FAccountID)");
+        sql.Line("left join t_account a3 on (t1.FPayTaxAcctID = a3.FAccountID)");
+        AddLines(sql, kOtherAccountsJoins);
+        sql.Line("left join t_Account a6 on (t1." + a6 + " = a6.FAccountID)");
+        sql.Line("left join t_Account a7 on (t1.FAPAccountID = a7.FAccountID)");
         if (lCheckType == 0) {
-            sql.Line("where (isnull(t1.FARAccountID,0) =0 )")
-                .Line("     or (isnull(t1.FpreAcctID,0) = 0 )")
-                .Line("     or (isnull(t1.FPayTaxAcctID,0) = 0 )")
-                .Line("     or (isnull(t1.FOtherArAcctID,0) = 0)")
-                .Line("     or isnull(t1.FOtherAPAcctID,0) =0 ")
-                .Line("     or isnull(t1." + a6 + ",0) =0 ")
-                .Line("     or isnull(t1.FAPAccountID,0) =0 ");
+            sql.Line("where (isnull(t1.FARAccountID,0) =0 )");
+            sql.Line("     or (isnull(t1.FpreAcctID,0) = 0 )");
+            sql.Line("     or (isnull(t1.FPayTaxAcctID,0) = 0 )");
+            AddLines(sql, kOtherAccountsMissing);
+            sql.Line("     or isnull(t1." + a6 + ",0) =0 ");
+            sql.Line("     or isnull(t1.FAPAccountID,0) =0 ");
         } else {
             // The tax account is required but need not be one the system controls.
-            sql.Line("where (t1.FARAccountID > 0 and isnull(a1.FControlsystem,0) =0 )")
-                .Line("     or (t1.FpreAcctID >0  and isnull(a2.FControlSystem,0) =0 )")
-                .Line("     or (t1.FOtherArAcctID > 0 and isnull(a4.FControlsystem,0) = 0)")
-                .Line("     or (t1.FOtherAPAcctID > 0 and isnull(a5.FControlSystem,0) = 0) ")
-                .Line("     or ( t1." + a6 + " > 0 and isnull(a6.FControlsystem,0) =0 )")
-                .Line("     or ( t1.FAPAccountID > 0 and isnull(a7.FControlsystem,0) = 0 )");
+            sql.Line("where (t1.FARAccountID > 0 and isnull(a1.FControlsystem,0) =0 )");
+            sql.Line("     or (t1.FpreAcctID >0  and isnull(a2.FControlSystem,0) =0 )");
+            AddLines(sql, kOtherAccountsUncontrolled);
+            sql.Line("     or ( t1." + a6 + " > 0 and isnull(a6.FControlsystem,0) =0 )");
+            sql.Line("     or ( t1.FAPAccountID > 0 and isnull(a7.FControlsystem,0) = 0 )");
         }
     } else {
         sql.Line(
-               "isnull(t1.FPreArAcctID,0) as FPreArAcctID, isnull(a2.FControlSystem,0) as "
-               "FpreAcctID_Sys,")
-            .Line(
-                "isnull(t1.FOtherArAcctID,0) as FOtherArAcctID, isnull(a4.FControlSystem,0) as "
-                "FOtherArAcctID_sys,")
-            .Line(
-                "isnull( t1.FOtherAPAcctID,0) as FOtherAPAcctID, isnull(a5.FControlSystem,0) as "
-                "FOtherAPAcctID_sys,")
-            .Line(
-                "isnull( t1.FPreApAcctID,0) as FPreApAcctID ,isnull(a6.FControlSystem,0) as "
-                "FPreApAcctID_sys")
-            .Line("from " + sTable + " t1 ")
-            .Line("left join t_account a2 on (t1.FPreArAcctID = a2.FAccountID)")
-            .Line("left join t_Account a4 on (t1.FOtherArAcctID = a4.FAccountID)")
-            .Line("left join t_Account a5 on (t1.FOtherAPAcctID = a5.FAccountID)")
-            .Line("left join t_Account a6 on (t1.FPreApAcctID = a6.FAccountID)");
+            "isnull(t1.FPreArAcctID,0) as FPreArAcctID, isnull(a2.FControlSystem,0) as "
+            "FpreAcctID_Sys,");
+        AddLines(sql, kOtherAccountsSelect);
+        sql.Line(
+            "isnull( t1.FPreApAcctID,0) as FPreApAcctID ,isnull(a6.FControlSystem,0) as "
+            "FPreApAcctID_sys");
+        sql.Line("from " + sTable + " t1 ");
+        sql.Line("left join t_account a2 on (t1.FPreArAcctID = a2.FAccountID)");
+        AddLines(sql, kOtherAccountsJoins);
+        sql.Line("left join t_Account a6 on (t1.FPreApAcctID = a6.FAccountID)");
         if (lCheckType == 0) {
-            sql.Line("where ( (isnull(t1.FPreArAcctID,0) = 0 )")
-                .Line("     or (isnull(t1.FOtherArAcctID,0) = 0)")
-                .Line("     or isnull(t1.FOtherAPAcctID,0) =0 ")
-                .Line("     or isnull(t1.FPreApAcctID,0) =0 )");
+            sql.Line("where ( (isnull(t1.FPreArAcctID,0) = 0 )");
+            AddLines(sql, kOtherAccountsMissing);
+            sql.Line("     or isnull(t1.FPreApAcctID,0) =0 )");
         } else {
-            sql.Line("where ( (t1.FPreArAcctID >0  and isnull(a2.FControlSystem,0) =0 )")
-                .Line("     or (t1.FOtherArAcctID > 0 and isnull(a4.FControlsystem,0) = 0)")
-                .Line("     or (t1.FOtherAPAcctID > 0 and isnull(a5.FControlSystem,0) = 0) ")
-                .Line("     or ( t1.FPreApAcctID > 0 and isnull(a6.FControlsystem,0) =0 ) ) ");
+            sql.Line("where ( (t1.FPreArAcctID >0  and isnull(a2.FControlSystem,0) =0 )");
+            AddLines(sql, kOtherAccountsUncontrolled);
+            sql.Line("     or ( t1.FPreApAcctID > 0 and isnull(a6.FControlsystem,0) =0 ) ) ");
         }
         if (lItemClassID == 3) sql.Line("  and t1.fitemid > 0");
     }
