@@ -12,7 +12,8 @@ namespace {
           std::string(key) + " must be an integer, not '" + std::string(shown) + "'");
 }
 
-// A text that is an optional sign and decimal digits, nothing else; within 32 bits.
+}  // namespace
+
 bool ParseIntText(std::string_view text, int32_t& out) {
     std::string t = TrimBlanks(text);
     std::string_view s = t;
@@ -30,6 +31,8 @@ bool ParseIntText(std::string_view text, int32_t& out) {
     out = static_cast<int32_t>(v);
     return true;
 }
+
+namespace {
 
 int32_t IntValue(const Variant& v, std::string_view key) {
     switch (v.Type()) {

@@ -50,6 +50,10 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view separ
 // Trims leading and trailing blanks (U+0020 only).
 std::string TrimBlanks(std::string_view text);
 
+// Whether `text` is an optional sign and decimal digits, nothing else (blanks around allowed),
+// within 32 bits; the number goes into `out`.
+bool ParseIntText(std::string_view text, int32_t& out);
+
 // The Boolean option `key` read with Item get (CBool of the item).
 bool BoolOption(const Dictionary& options, std::string_view key);
 // The Boolean option `key`, False when the dictionary does not hold it.

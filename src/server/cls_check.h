@@ -33,6 +33,18 @@ class clsCheck : public Object {
   private:
     // Replaces m_Parse and m_DataSource with ones made from the properties string.
     void InitDataSource(const std::string& sDsn);
+
+    // The item class's name field of the current row in the language: sField for "CHS" (with
+    // "_Chs" when bSuffixChs), "_Cht" for "CHT", "_en" for "EN" (any case); "" for any other
+    // language. A NULL name is error 94.
+    static std::string GetLangFieldValue(const ado::Recordset& rs, const std::string& sLanguage,
+                                         const std::string& sField, bool bSuffixChs);
+    // The empty, open in-memory findings recordset: FID, FErrType, FErrInfo, FKey.
+    static ado::RecordsetPtr CreateErrInfoRs();
+    // The items of the class's table whose receivable/payable accounts are missing
+    // (lCheckType 0) or not controlled by the system (any other lCheckType).
+    static std::string GetAccountCheckSql(const std::string& sTable, int32_t lItemClassID,
+                                          int32_t lCheckType);
 };
 
 }  // namespace arp
