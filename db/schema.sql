@@ -545,3 +545,29 @@ CREATE TABLE t_datatypeinfo (
     fbindtype integer,
     factualsize integer
 );
+
+-- Capability rows: PostgreSQL's data types -------------------------------------------------------
+-- fdatatype: the ADO type a caller asks for; ftypename: the PostgreSQL name, "()" marking where
+-- the precision goes when a qualifier follows; fmaxprecision, fminscale, fmaxscale: the limits
+-- PostgreSQL 15 sets (NULL: the type takes no precision or scale); factualtype: the ADO type our
+-- connections report for such a column; fbindtype: the ADO type a value of it is bound as;
+-- factualsize: bytes of a fixed-size type (NULL: as many as its precision).
+INSERT INTO t_datatypeinfo
+    (fdatatype, ftypename, fmaxprecision, fminscale, fmaxscale, factualtype, fbindtype, factualsize)
+VALUES
+    (2, 'smallint', NULL, NULL, NULL, 2, 2, 2),
+    (3, 'integer', NULL, NULL, NULL, 3, 3, 4),
+    (5, 'double precision', NULL, NULL, NULL, 5, 5, 8),
+    (7, 'timestamp() without time zone', 6, NULL, NULL, 7, 7, 8),
+    (11, 'boolean', NULL, NULL, NULL, 11, 11, 1),
+    (20, 'bigint', NULL, NULL, NULL, 20, 20, 8),
+    (129, 'char', 10485760, NULL, NULL, 130, 130, NULL),
+    (130, 'char', 10485760, NULL, NULL, 130, 130, NULL),
+    (131, 'numeric', 1000, -1000, 1000, 131, 131, NULL),
+    (133, 'date', NULL, NULL, NULL, 7, 7, 4),
+    (134, 'time() without time zone', 6, NULL, NULL, 134, 134, 8),
+    (135, 'timestamp() without time zone', 6, NULL, NULL, 7, 7, 8),
+    (200, 'varchar', 10485760, NULL, NULL, 202, 202, NULL),
+    (201, 'text', NULL, NULL, NULL, 202, 202, NULL),
+    (202, 'varchar', 10485760, NULL, NULL, 202, 202, NULL),
+    (203, 'text', NULL, NULL, NULL, 202, 202, NULL);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/c_data_source.h"
+#include "platform/ado/recordset.h"
 #include "platform/automation/date.h"
 #include "platform/automation/dictionary.h"
 #include "platform/automation/variant.h"
@@ -61,5 +62,10 @@ std::string GetItemAccessSQL(const CDataSourcePtr& ds, const std::string& table,
 // raises.
 bool GetAccessDict(const CDataSourcePtr& ds, const VectorPtr& table_list,
                    const VectorPtr& column_mapping, DictionaryPtr& result, bool sql_form);
+
+// --- records ---------------------------------------------------------------------------------
+// A new dictionary of the current row: one key per field (its name), holding the field's value,
+// in field order. Error 3021 when there is no current row.
+DictionaryPtr RsRowToDict(const ado::RecordsetPtr& rs);
 
 }  // namespace arp::Globals

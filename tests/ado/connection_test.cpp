@@ -8,6 +8,7 @@
 
 #include "platform/ado/command.h"
 #include "platform/odbc/odbc.h"
+#include "support/error_number.h"
 #include "support/test_db.h"
 
 namespace arp::ado {
@@ -15,15 +16,7 @@ namespace {
 
 class AdoDb : public testing::DbTest {};
 
-// The error a call raises (number 0 when it raises none).
-Error Raised(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e;
-    }
-    return Error(0, "", "no error");
-}
+const auto Raised = testing::RaisedError;
 
 bool Contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "platform/automation/factory.h"
+#include "platform/automation/shared_property.h"
+#include "platform/components/check_ado_error.h"
 #include "platform/components/data_access.h"
 #include "platform/components/period_date.h"
 #include "platform/components/res_loader.h"
@@ -19,6 +21,10 @@ void RegisterCommonComponents() {
                                  [] { return std::make_shared<PropsSecurityInfo>(); });
     detail::RegisterBuiltinClass(kDataAccessProgId, "{E47B3A90-1C6D-4F25-8E3B-5D9A2C7F0B64}",
                                  [] { return std::make_shared<TableDataAccess>(); });
+    // The data source's capability cache and its ADO error text.
+    RegisterSharedPropertyGroupManager();
+    detail::RegisterBuiltinClass(kCheckADOErrorProgId, "{C2D84F17-6B3E-4A95-8D0C-E51A7B39F206}",
+                                 [] { return std::make_shared<SqlStateCheckADOError>(); });
 }
 
 }  // namespace arp::components

@@ -3,7 +3,8 @@
 
 namespace arp::components {
 
-// Resource loader, period dates, security information and data-access rights.
+// Resource loader, period dates, security information, data-access rights, the ADO error
+// checker and the shared property groups.
 void RegisterCommonComponents();
 
 }  // namespace arp::components
