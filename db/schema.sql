@@ -545,3 +545,8 @@ CREATE TABLE t_datatypeinfo (
     fbindtype integer,
     factualsize integer
 );
+
+-- Check-item queries ----------------------------------------------------------------------------
+
+-- The contact of a note: the closing check's item filter reaches it through t_item t1.
+ALTER TABLE t_rp_bill ADD COLUMN fcustomer integer NOT NULL DEFAULT 0;
