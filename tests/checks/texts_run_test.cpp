@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "checks/check_queries.h"
+#include "common/globals.h"
 #include "platform/ado/connection.h"
+#include "platform/automation/dispatch.h"
+#include "platform/automation/factory.h"
+#include "platform/components/res_loader.h"
 
 namespace arp::checks_test {
 namespace {
@@ -64,6 +68,61 @@ TEST_F(EveryText, TranslatesAndRuns) {
             }
         }
     }
+}
+
+// The public builders answer through the dispatch table by their dispatch ids.
+TEST_F(EveryText, PublicBuildersThroughTheirDispatchIds) {
+    const std::pair<int32_t, Builder> published[] = {
+        {0x6003000B, Builder::kUnVchExtBill},  {0x6003000C, Builder::kUnVchBill},
+        {0x60030013, Builder::kUnVchInvoice},  {0x60030014, Builder::kUnAccountArpBill},
+        {0x60030015, Builder::kUnVchArpBill},  {0x60030016, Builder::kUnAuditArpBill},
+        {0x60030018, Builder::kNoBillVoucher},
+    };
+    for (const auto& [dispid, builder] : published) {
+        std::vector<Variant> args{Variant(Options(false))};
+        Variant answer = Invoke(check_, dispid, args);
+        EXPECT_EQ(answer.ToString(), Build(check_, builder, Options(false)))
+            << BuilderName(builder);
+    }
+}
+
+// A translation that holds a quote, as an English one easily does.
+struct QuotingLoader : components::ResLoader {
+    void SetResFileBaseName(const std::string&) override {}
+    void SetLanguageID(const std::string&) override {}
+    Variant LoadString(const std::string& key) override { return Variant("it's " + key); }
+    void Unload() override {}
+};
+
+class QuotedTranslations : public CheckQueryDb {
+  protected:
+    void TearDown() override { Globals::ReleaseResLoader(); }
+    ScopedClassOverride loader_{components::kResLoaderProgId,
+                                [] { return std::make_shared<QuotingLoader>(); }};
+};
+
+TEST_F(QuotedTranslations, StayInsideTheirLiterals) {
+    db_.Exec(
+        "insert into t_systemprofile (fcategory, fkey, fvalue) values ('GL', 'CurrentYear', "
+        "'2008'), ('GL', 'CurrentPeriod', '7');"
+        "insert into t_rp_newreceivebill (fbillid, fnumber, ftransdate_cn, fclasstypeid_cn, "
+        "fconfirm) values (1, 'SK1', '2008-06-10', 1006004, 0)");
+    auto cn = db_.Connect();
+    for (Builder b : kAllBuilders) {
+        std::string sql = Build(check_, b, OptionsWith(true, {{"strLanguage", "xx"}}));
+        SCOPED_TRACE(std::string(BuilderName(b)) + ":\n" + sql);
+        try {
+            cn->Execute(sql);
+        } catch (const Error& e) {
+            ADD_FAILURE() << e.Description();
+        }
+    }
+    DictionaryPtr d = OptionsWith(true, {{"strLanguage", "xx"}});
+    EXPECT_EQ(Rows(ClsInitBalCheckProbe::UnConfirmCashBill(check_, d), {"FErrInfo"}),
+              std::vector<std::string>{"it's 收款单[SK1]:it's 单据没有确认"});
+    EXPECT_EQ(Rows(ClsInitBalCheckProbe::SysPeriodCheck(check_, d), {"FErrInfo"}),
+              std::vector<std::string>{
+                  "it's 总账系统当前期间大于it's 应收系统，建议在it's 应收系统之后结账。"});
 }
 
 }  // namespace
