@@ -86,6 +86,24 @@ TEST_F(EveryText, PublicBuildersThroughTheirDispatchIds) {
     }
 }
 
+// Every label and message has its English translation (the catalogues of the other languages
+// hold the same keys), so no simplified-Chinese text is left in an English text.
+TEST_F(EveryText, EnglishTextsHoldNoUntranslatedLabel) {
+    db_.Exec(
+        "insert into t_systemprofile (fcategory, fkey, fvalue) values ('IC', 'CurrentYear', "
+        "'2008'), ('IC', 'CurrentPeriod', '5')");
+    for (bool arp : {true, false}) {
+        for (bool pre : {true, false}) {
+            for (Builder b : kAllBuilders) {
+                std::string sql = Build(
+                    check_, b, OptionsWith(arp, {{"strLanguage", "en"}, {"bPreChecked", pre}}));
+                for (unsigned char c : sql)
+                    ASSERT_LT(c, 0x80) << BuilderName(b) << " keeps a label untranslated:\n" << sql;
+            }
+        }
+    }
+}
+
 // A translation that holds a quote, as an English one easily does.
 struct QuotingLoader : components::ResLoader {
     void SetResFileBaseName(const std::string&) override {}
