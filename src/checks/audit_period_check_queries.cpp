@@ -2,8 +2,6 @@
 // not settled, bills whose period or contact account disagrees with their voucher or the
 // inventory system, the current periods of the neighbouring systems, and cash-system receipts
 // not confirmed.
-#include <array>
-
 #include "checks/check_query_text.h"
 #include "common/globals.h"
 #include "reconcile/sql_text.h"
@@ -18,8 +16,6 @@ using checks::IntKey;
 using checks::Label;
 using checks::TextKey;
 using reconcile::ScriptText;
-
-constexpr std::string_view kUnionLines = "\r\nunion \r\n";
 
 // A current year or period of a neighbouring system: the leading number of the stored text,
 // rounded; a missing setting counts as 0.
@@ -56,14 +52,11 @@ AccountSide AccountSideOf(bool arp) {
 
 std::string clsInitBalCheck::GetUnAuditArpBillStr(DictionaryPtr& dFilter) {
     const Dictionary& d = checks::Options(dFilter);
-    const int32_t year = IntKey(d, "BYear");
-    const int32_t period = IntKey(d, "BPeriod");
-    const bool bArp = BoolKey(d, "bArp");
+    // bCheckPassed is read, but the check always keeps to the one period.
+    const checks::PeriodKeys k = checks::ReadPeriodKeys(d);
     const bool bShowAll = d.ItemOrDefault("bShowAll", false).ToBool();
-    BoolKey(d, "bCheckPassed");  // read, but the check always keeps to the one period
-    const std::string language = TextKey(d, "strLanguage");
     const checks::ItemFilter filter = checks::ReadItemFilter(d);
-    auto label = [&](std::string_view text) { return Label(text, language); };
+    auto label = [&](std::string_view text) { return Label(text, k.language); };
 
     ScriptText s(
         " select  v1.FDate,v1.FNumber as FBillNO,t10.FCurrencyID,v1.FAmount, v1.FAmountFor,");
@@ -83,8 +76,8 @@ std::string clsInitBalCheck::GetUnAuditArpBillStr(DictionaryPtr& dFilter) {
     if (!filter.caller.empty()) s.Line(" inner join t_item t1 on (v1.FCustomer = t1.FItemID)");
     s.Line(" where ( v1.FStatus & 1 )=0 ");
     s.Line(" and   ( v1.FStatus & 16 )=0 ");
-    if (!bShowAll) s.Line(std::string(" and v1.FRP=") + checks::SideFlag(bArp));
-    s.Line(" and v1.FYear=" + std::to_string(year) + " and FPeriod=" + std::to_string(period) +
+    if (!bShowAll) s.Line(std::string(" and v1.FRP=") + checks::SideFlag(k.arp));
+    s.Line(" and v1.FYear=" + std::to_string(k.year) + " and FPeriod=" + std::to_string(k.period) +
            AndFilter(filter.extended));
     return s.Str();
 }
@@ -116,15 +109,14 @@ std::string clsInitBalCheck::GetUnCheckExpenseInvoiceStr(DictionaryPtr& dFilter)
 
 std::string clsInitBalCheck::GetPeriodDiffInvoiceStr(DictionaryPtr dFilter) {
     const Dictionary& d = checks::Options(dFilter);
-    const int32_t year = IntKey(d, "BYear");
-    const int32_t period = IntKey(d, "BPeriod");
-    const bool bArp = BoolKey(d, "bArp");
-    BoolKey(d, "bCheckPassed");  // read, but the check always keeps to the one period
-    const std::string language = TextKey(d, "strLanguage");
+    // bCheckPassed is read, but the check always keeps to the one period.
+    const checks::PeriodKeys k = checks::ReadPeriodKeys(d);
+    const bool bArp = k.arp;
+    const std::string& language = k.language;
     const checks::ItemFilter filter = checks::ReadItemFilter(d);
 
     const std::string invoice = checks::SideTables(bArp).invoice;
-    const std::string pc = " " + checks::PeriodCondition(year, period, false);
+    const std::string pc = " " + checks::PeriodCondition(k.year, k.period, false);
     ScriptText s(
         "select v1.FDate, u1." + checks::NameColumn(language) +
         " as FType, v1.FBillNo, v1.FcurrencyID,isnull(v1.FAcctID,0) as FAccountID, "
@@ -157,13 +149,10 @@ std::string clsInitBalCheck::GetPeriodDiffInvoiceStr(DictionaryPtr dFilter) {
 }
 
 std::string clsInitBalCheck::GetVchPeriodDiffBillStr(const std::string&, DictionaryPtr& dFilter) {
-    const Dictionary& d = checks::Options(dFilter);
-    const bool bArp = BoolKey(d, "bArp");
-    const int32_t year = IntKey(d, "BYear");
-    const int32_t period = IntKey(d, "BPeriod");
-    BoolKey(d, "bCheckPassed");  // read, but the check always keeps to the one period
-    const std::string language = TextKey(d, "strLanguage");
-    auto label = [&](std::string_view text) { return Label(text, language); };
+    // bCheckPassed is read, but the check always keeps to the one period.
+    const checks::PeriodKeys k =
+        checks::ReadPeriodKeys(checks::Options(dFilter), checks::KeyOrder::kSideFirst);
+    auto label = [&](std::string_view text) { return Label(text, k.language); };
 
     ScriptText s("select t1.FDate, t1.FNumber as FBillNO, ");
     s.Line("case  when t1.FType = 1 then " + label("其他应收单") + " when t1.FType = 2 then " +
@@ -184,26 +173,22 @@ std::string clsInitBalCheck::GetVchPeriodDiffBillStr(const std::string&, Diction
     s.Line(
         "Where t1.FVoucherID = t2.FVoucherID And (t1.FPeriod <> t2.FPeriod or t1.FYear <> "
         "t2.FYear ) ");
-    s.Line(" and t1.FIsinit = 0 and t1.FYear = " + std::to_string(year) + " and t1.Fperiod = " +
-           std::to_string(period) + " and t1.FRp = " + checks::SideFlag(bArp));
+    s.Line(" and t1.FIsinit = 0 and t1.FYear = " + std::to_string(k.year) + " and t1.Fperiod = " +
+           std::to_string(k.period) + " and t1.FRp = " + checks::SideFlag(k.arp));
     return s.Str();
 }
 
 std::string clsInitBalCheck::GetUnAccountArpBillStr(DictionaryPtr& dFilter) {
     const Dictionary& d = checks::Options(dFilter);
-    const int32_t year = IntKey(d, "BYear");
-    const int32_t period = IntKey(d, "BPeriod");
-    const bool bArp = BoolKey(d, "bArp");
-    const bool bCheckPassed = BoolKey(d, "bCheckPassed");
-    const std::string language = TextKey(d, "strLanguage");
+    const checks::PeriodKeys k = checks::ReadPeriodKeys(d);
     const checks::ItemFilter filter = checks::ReadItemFilter(d);
 
-    const AccountSide side = AccountSideOf(bArp);
-    const std::string flag = checks::SideFlag(bArp);
-    const std::string name = checks::NameColumn(language);
-    const std::string pc = checks::PeriodCondition(year, period, bCheckPassed);
-    const std::string missing = Label("单据上没有设置往来科目", language);
-    const std::string differs = Label("单据上的往来科目与对应凭证不一致", language);
+    const AccountSide side = AccountSideOf(k.arp);
+    const std::string flag = checks::SideFlag(k.arp);
+    const std::string name = checks::NameColumn(k.language);
+    const std::string pc = checks::PeriodCondition(k.year, k.period, k.passed);
+    const std::string missing = Label("单据上没有设置往来科目", k.language);
+    const std::string differs = Label("单据上的往来科目与对应凭证不一致", k.language);
     const std::string and_filter = AndFilter(filter.extended);
     const std::string invoice = side.invoice;
 
@@ -252,19 +237,9 @@ std::string clsInitBalCheck::GetUnAccountArpBillStr(DictionaryPtr& dFilter) {
         "= v1.FVchInterID)");
     invoice_tail(p3);
 
-    auto bill_head = [&](const std::string& message) {
-        ScriptText s("select v1.FDate , u1." + name +
-                     " as FType, v1.Fnumber as FbillNo , v1.FCurrencyID, "
-                     "isnull(v1.FAccountID,0) as FAccountID,v1.FAmount , v1.FAmountFor," +
-                     message + " as FerrInfo");
-        s.Line("from t_rp_arpbill v1 inner join t_rp_billType u1 on (v1.FClasstypeiD = u1.FID)");
-        s.Line("    inner join t_currency t10 on (v1.FCurrencyID = t10.FCurrencyID)");
-        return s;
-    };
-
     // Bills of the module without an account: only those that are receivable or payable bills
     // and not invoices.
-    ScriptText p4 = bill_head(missing);
+    ScriptText p4(checks::ArpBillPartHead(name, missing));
     p4.Line(
         "    inner join t_rp_Contact tc on tc.FRPBillID=v1.FBillID and tc.FType in (1,2) and "
         "tc.FInvoiceType not in (3,4)");
@@ -272,7 +247,7 @@ std::string clsInitBalCheck::GetUnAccountArpBillStr(DictionaryPtr& dFilter) {
             " and v1.FStatus & 1 = 1 And IsNull(v1.faccountid, 0) = 0  and " + pc + and_filter);
 
     // Bills of the module whose account is not on their voucher.
-    ScriptText p5 = bill_head(differs);
+    ScriptText p5(checks::ArpBillPartHead(name, differs));
     p5.Line("Where v1.Frp = " + flag + " and v1.FStatus & 1 = 1 ");
     p5.Line(" and v1.FVoucherID > 0 And IsNull(v1.faccountid, 0) > 0  and " + pc);
     p5.Line(
@@ -280,57 +255,35 @@ std::string clsInitBalCheck::GetUnAccountArpBillStr(DictionaryPtr& dFilter) {
         "v1.FVoucherID)" +
         and_filter);
 
-    auto receipt = [&](const std::string& message, const std::string& account_lines) {
-        ScriptText s("select v1.FDate , u1." + name +
-                     " as FType, v1.Fnumber as FbillNo , v1.FCurrencyID, "
-                     "v2.FAccountID,v2.FAmount , v2.FAmountFor," +
-                     message + " as FerrInfo");
-        s.Line("from t_rp_newreceivebill v1 inner join");
-        s.Line(
-            "( select v1.FbillID , isnull(v2.FAccountID,0) as FAccountID,sum(v2.FSettleAmount) as "
-            "Famount , sum(v2.FSettleAmountFor) as famountfor");
-        s.Line(
-            "from t_rp_newreceivebill v1 inner join t_rp_ARBillOfSH v2 on (v1.FBillID = "
-            "v2.FBillID)");
-        s.Line("    inner join t_currency t10 on (v1.FCurrencyID = t10.FCurrencyID)");
-        s.Line("Where v1.Frp = " + flag + " and v1.FStatus & 1 = 1 ");
-        s.Line(account_lines + and_filter);
-        s.Line("group by v1.FBillid, isnull(v2.FAccountID,0)");
-        s.Line(") v2 on (v1.FBillID = v2.FBillID)");
-        s.Line("inner join t_rp_billType u1 on (v1.FClasstypeiD = u1.FID)");
-        return s.Str();
-    };
-
     // Receipts and payments without an account, and those whose account is not on their
     // voucher.
-    const std::string p6 = receipt(missing, "  And IsNull(v2.FAccountID, 0) = 0  And " + pc);
-    const std::string p7 = receipt(
-        differs, "  and v1.FVoucherID > 0 And IsNull(v2.FAccountID, 0) > 0  And " + pc +
-                     "\r\n and v2.FAccountID not in (select FAccountID from  t_voucherentry where "
-                     "FVoucherID = v1.FVoucherID)");
+    const std::string receipts = "Where v1.Frp = " + flag + " and v1.FStatus & 1 = 1 \r\n";
+    const std::string p6 = checks::ReceiptPart(
+        name, missing, receipts + "  And IsNull(v2.FAccountID, 0) = 0  And " + pc + and_filter);
+    const std::string p7 = checks::ReceiptPart(
+        name, differs,
+        receipts + "  and v1.FVoucherID > 0 And IsNull(v2.FAccountID, 0) > 0  And " + pc +
+            "\r\n and v2.FAccountID not in (select FAccountID from  t_voucherentry where "
+            "FVoucherID = v1.FVoucherID)" +
+            and_filter);
 
-    std::string text;
-    for (const std::string& part : {p2.Str(), p3.Str(), p4.Str(), p5.Str(), p6, p7}) {
-        if (!text.empty()) text += kUnionLines;
-        text += part;
-    }
-    return text;
+    return checks::UnionOf({p2.Str(), p3.Str(), p4.Str(), p5.Str(), p6, p7});
 }
 
 std::string clsInitBalCheck::GetSysPeriodCheckStr(const std::string&, DictionaryPtr& dFilter) {
-    const Dictionary& d = checks::Options(dFilter);
-    const bool bArp = BoolKey(d, "bArp");
-    const int32_t year = IntKey(d, "BYear");
-    const int32_t period = IntKey(d, "BPeriod");
-    BoolKey(d, "bCheckPassed");  // read, but only the current periods count here
-    const std::string language = TextKey(d, "strLanguage");
+    // bCheckPassed is read, but only the current periods count here.
+    const checks::PeriodKeys k =
+        checks::ReadPeriodKeys(checks::Options(dFilter), checks::KeyOrder::kSideFirst);
+    const int32_t year = k.year;
+    const int32_t period = k.period;
+    const std::string& language = k.language;
 
     const int32_t ic_year = ProfileNumber(m_DataSource, "CurrentYear", "IC");
     const int32_t ic_period = ProfileNumber(m_DataSource, "CurrentPeriod", "IC");
     const int32_t gl_year = ProfileNumber(m_DataSource, "CurrentYear", "GL");
     const int32_t gl_period = ProfileNumber(m_DataSource, "CurrentPeriod", "GL");
 
-    const std::string system = Globals::LoadResString(bArp ? "应收系统" : "应付系统", language);
+    const std::string system = Globals::LoadResString(k.arp ? "应收系统" : "应付系统", language);
     auto fill = [&](const char* text) {
         VariantArray args = Variant::Array({Variant(system), Variant(system)}).GetArray();
         return Globals::LoadResStringFmt(text, language, args);
@@ -378,14 +331,10 @@ std::string clsInitBalCheck::GetUnConfirmCashBillStr(const std::string&, Diction
 
 std::string clsInitBalCheck::GetAdjustRateStr(DictionaryPtr& dFilter) {
     const Dictionary& d = checks::Options(dFilter);
-    const int32_t year = IntKey(d, "BYear");
-    const int32_t period = IntKey(d, "BPeriod");
-    const bool bArp = BoolKey(d, "bArp");
-    const bool bCheckPassed = BoolKey(d, "bCheckPassed");
-    TextKey(d, "strLanguage");
+    const checks::PeriodKeys k = checks::ReadPeriodKeys(d);
     checks::ReadItemFilter(d);  // read as the other builders read it; no filter applies here
     return std::string(" select top 1 v1.* from t_rp_AdjustRate v1  where v1.Frp = ") +
-           checks::SideFlag(bArp) + " and " + checks::PeriodCondition(year, period, bCheckPassed);
+           checks::SideFlag(k.arp) + " and " + checks::PeriodCondition(k.year, k.period, k.passed);
 }
 
 }  // namespace arp

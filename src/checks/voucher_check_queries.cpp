@@ -13,10 +13,7 @@ using checks::AndFilter;
 using checks::BoolKey;
 using checks::IntKey;
 using checks::Label;
-using checks::TextKey;
 using reconcile::ScriptText;
-
-constexpr std::string_view kUnionLines = "\r\nunion \r\n";
 
 // The operation-date test of the note queries: calendar months of the date, not accounting
 // periods.
@@ -70,14 +67,12 @@ InvoicePart SideInvoicePart(bool arp, const std::string& where) {
 
 std::string clsInitBalCheck::GetUnVchExtBillStr(const DictionaryPtr& dFilter) {
     const Dictionary& d = checks::Options(dFilter);
-    const int32_t year = IntKey(d, "BYear");
-    const int32_t period = IntKey(d, "BPeriod");
-    const bool bArp = BoolKey(d, "bArp");
-    const bool bCheckPassed = BoolKey(d, "bCheckPassed");
-    const std::string language = TextKey(d, "strLanguage");
+    const checks::PeriodKeys k = checks::ReadPeriodKeys(d);
+    const bool bArp = k.arp;
+    const std::string& language = k.language;
     const bool bPreChecked = BoolKey(d, "bPreChecked");
-    const Date first_day = SysEnums::GetPeriodStartDate(m_DataSource, bArp, year, period);
-    const Date last_day = SysEnums::GetPeriodEndDate(m_DataSource, bArp, year, period);
+    const Date first_day = SysEnums::GetPeriodStartDate(m_DataSource, bArp, k.year, k.period);
+    const Date last_day = SysEnums::GetPeriodEndDate(m_DataSource, bArp, k.year, k.period);
 
     std::string kind = !bPreChecked ? "转账" : bArp ? "预收冲应收" : "预付冲应付";
     ScriptText s(" select d.FDate, d.FNumber as FBillNO," + Label(kind, language) + " as Ftype," +
@@ -86,7 +81,7 @@ std::string clsInitBalCheck::GetUnVchExtBillStr(const DictionaryPtr& dFilter) {
     s.Line("from t_rp_newcheckinfo c inner join t_rp_contact d on (c.FContactID=d.FID)");
     s.Line(" where c.FTransfer=1 ");
     s.Add(bPreChecked ? " and c.FTransferID=0 " : " and FTransferID > 0 ");
-    if (!bCheckPassed)
+    if (!k.passed)
         s.Add(" and fcheckdate>='" + first_day.ToIsoDate() + "' and fcheckdate<='" +
               last_day.ToIsoDate() + "'");
     if (bPreChecked) {
@@ -104,167 +99,132 @@ std::string clsInitBalCheck::GetUnVchExtBillStr(const DictionaryPtr& dFilter) {
 std::string clsInitBalCheck::GetUnVchBillStr(const DictionaryPtr& dFilter) {
     const Dictionary& d = checks::Options(dFilter);
     const std::string decimals = std::to_string(IntKey(d, "LocalDecimal"));
-    const int32_t year = IntKey(d, "BYear");
-    const int32_t period = IntKey(d, "BPeriod");
-    const bool bArp = BoolKey(d, "bArp");
-    const bool bCheckPassed = BoolKey(d, "bCheckPassed");
-    const std::string language = TextKey(d, "strLanguage");
+    const checks::PeriodKeys k = checks::ReadPeriodKeys(d);
     const checks::ItemFilter filter = checks::ReadItemFilter(d);
+    auto label = [&](std::string_view text) { return Label(text, k.language); };
 
-    const std::string operation_date = NoteDateTest("d.FDate", year, period, bCheckPassed);
-    const std::string notes_receivable = Label("应收票据", language);
-    // The currency join of every part, and the join of the note's contact item when the caller
-    // filters by it: notes name their contact in t_rp_bill.FCustomer.
-    auto joins = [&](ScriptText& s) {
+    // One part per kind of operation: its head and column lines, its FROM line, then the joins
+    // that every part shares and its WHERE line. The join of the note's contact item is there
+    // only for the caller's own filter; notes name their contact in t_rp_bill.FCustomer.
+    auto part = [&](const std::string& head, const std::vector<std::string>& lines,
+                    const char* from, const std::string& where) {
+        ScriptText s(" select b.FSignDate as Fdate," + head);
+        for (const std::string& line : lines) s.Line(line);
+        s.Line(from);
         s.Line(" inner join t_currency t10 on (b.FCurrencyID = t10.FcurrencyID)");
         if (!filter.caller.empty()) s.Line(" inner join t_item t1 on (b.FCustomer = t1.FItemID)");
+        s.Line(where + AndFilter(filter.extended));
+        return s.Str();
     };
+    const std::string operation_date = NoteDateTest("d.FDate", k.year, k.period, k.passed);
+    const std::string notes_receivable = label("应收票据");
 
-    std::string text;
-    if (bArp) {
-        ScriptText endorse(" select b.FSignDate as Fdate," + notes_receivable + " as FType,");
-        endorse.Line("b.FBillNo,d.FCurrencyID,d.FAccountID,round(d.FAmount * t10.FExchangeRate," +
-                     decimals + ") as Famount, d.FAmount as FAmountFor,");
-        endorse.Line("(Case Ftype when 1 then " + Label("背书凭证没有生成", language) + "else " +
-                     Label("背书退回凭证没有生成", language) + " end) as FErrInfo");
-        endorse.Line("from t_rp_bill_endorse d inner join t_rp_bill b on (d.FBillID=b.FBillID)");
-        joins(endorse);
-        endorse.Line(" where d.FVoucherID<=0  ");
-        endorse.Add(" and b.FRp = 1" + operation_date + AndFilter(filter.extended));
-
-        ScriptText discount(" select b.FSignDate as Fdate," + notes_receivable + " as FType,");
-        discount.Line("b.FBillNo,d.FCurrencyID,d.FAccountID,");
-        discount.Line("round(d.FDiscountAmount * t10.FExchangeRate," + decimals +
-                      ") as Famount, d.FDiscountAmount as FAmountFor,");
-        discount.Line(Label("贴现凭证没有生成", language) + " as FErrInfo");
-        discount.Line("from t_rp_bill_discount d inner join t_rp_bill b on (d.FBillID=b.FBillID)");
-        joins(discount);
-        discount.Line(" where d.FVoucherID<=0 ");
-        discount.Add(" and b.FRp = 1" + operation_date + AndFilter(filter.extended));
-
-        ScriptText transfer(" select b.FSignDate as Fdate," + notes_receivable + " as Ftype,");
-        transfer.Line("b.FBillNo,d.FCurrencyID,0 as FAccountID,");
-        transfer.Line("round(d.FExportAmount * t10.FExchangeRate," + decimals +
-                      ") as Famount, d.FExportAmount as FAmountFor,");
-        transfer.Line(Label("转让凭证没有生成", language) + " as FErrInfo");
-        transfer.Line(" from t_rp_bill_transfer d inner join t_rp_bill b on (d.FBillID=b.FBillID)");
-        joins(transfer);
-        transfer.Line(" where d.FVoucherID<=0 ");
-        transfer.Add(operation_date + " and b.FRP=1 " + AndFilter(filter.extended));
-
-        text = endorse.Str() + std::string(kUnionLines) + discount.Str() +
-               std::string(kUnionLines) + transfer.Str() + std::string(kUnionLines);
+    std::vector<std::string> parts;
+    if (k.arp) {
+        parts.push_back(
+            part(notes_receivable + " as FType,",
+                 {"b.FBillNo,d.FCurrencyID,d.FAccountID,round(d.FAmount * t10.FExchangeRate," +
+                      decimals + ") as Famount, d.FAmount as FAmountFor,",
+                  "(Case Ftype when 1 then " + label("背书凭证没有生成") + "else " +
+                      label("背书退回凭证没有生成") + " end) as FErrInfo"},
+                 "from t_rp_bill_endorse d inner join t_rp_bill b on (d.FBillID=b.FBillID)",
+                 " where d.FVoucherID<=0   and b.FRp = 1" + operation_date));
+        parts.push_back(
+            part(notes_receivable + " as FType,",
+                 {"b.FBillNo,d.FCurrencyID,d.FAccountID,",
+                  "round(d.FDiscountAmount * t10.FExchangeRate," + decimals +
+                      ") as Famount, d.FDiscountAmount as FAmountFor,",
+                  label("贴现凭证没有生成") + " as FErrInfo"},
+                 "from t_rp_bill_discount d inner join t_rp_bill b on (d.FBillID=b.FBillID)",
+                 " where d.FVoucherID<=0  and b.FRp = 1" + operation_date));
+        parts.push_back(
+            part(notes_receivable + " as Ftype,",
+                 {"b.FBillNo,d.FCurrencyID,0 as FAccountID,",
+                  "round(d.FExportAmount * t10.FExchangeRate," + decimals +
+                      ") as Famount, d.FExportAmount as FAmountFor,",
+                  label("转让凭证没有生成") + " as FErrInfo"},
+                 " from t_rp_bill_transfer d inner join t_rp_bill b on (d.FBillID=b.FBillID)",
+                 " where d.FVoucherID<=0 " + operation_date + " and b.FRP=1 "));
     }
-
-    ScriptText settle(" select b.FSignDate as Fdate," +
-                      Label(bArp ? "应收票据" : "应付票据", language) + " as FType,");
-    settle.Add("b.FBillNo,s.FCurrencyID,s.FAccountID,s.FAmount, s.FAmountFor,");
-    settle.Line(Label(bArp ? "收款凭证没有生成" : "付款凭证没有生成", language) + " as FErrInfo");
-    settle.Line(" from t_rp_bill_settle s inner join t_rp_bill b on (s.FBillID=b.FBillID) ");
-    joins(settle);
-    settle.Line("  where s.FVoucherID<=0 ");
-    settle.Add(std::string(" and b.FRp = ") + checks::SideFlag(bArp) +
-               NoteDateTest("s.FDate", year, period, bCheckPassed) + AndFilter(filter.extended));
-    return text + settle.Str();
+    // Settlements keep the stored local amount.
+    parts.push_back(
+        part(label(k.arp ? "应收票据" : "应付票据") +
+                 " as FType,b.FBillNo,s.FCurrencyID,s.FAccountID,s.FAmount, s.FAmountFor,",
+             {label(k.arp ? "收款凭证没有生成" : "付款凭证没有生成") + " as FErrInfo"},
+             " from t_rp_bill_settle s inner join t_rp_bill b on (s.FBillID=b.FBillID) ",
+             std::string("  where s.FVoucherID<=0  and b.FRp = ") + checks::SideFlag(k.arp) +
+                 NoteDateTest("s.FDate", k.year, k.period, k.passed)));
+    return checks::UnionOf(parts);
 }
 
 std::string clsInitBalCheck::GetUnVchInvoiceStr(DictionaryPtr& dFilter) {
     const Dictionary& d = checks::Options(dFilter);
-    const int32_t year = IntKey(d, "BYear");
-    const int32_t period = IntKey(d, "BPeriod");
-    const bool bArp = BoolKey(d, "bArp");
-    const bool bCheckPassed = BoolKey(d, "bCheckPassed");
-    const std::string language = TextKey(d, "strLanguage");
+    const checks::PeriodKeys k = checks::ReadPeriodKeys(d);
     const checks::ItemFilter filter = checks::ReadItemFilter(d);
 
     const InvoicePart part = SideInvoicePart(
-        bArp, "    Where IsNull(v1.FVchInterID, 0) <= 0  and v1.FArapStatus & 1 > 0 and ");
-    return UnVchInvoiceSql(part, checks::NameColumn(language), Label("没有生成凭证", language),
-                           checks::PeriodCondition(year, period, bCheckPassed), filter.extended);
+        k.arp, "    Where IsNull(v1.FVchInterID, 0) <= 0  and v1.FArapStatus & 1 > 0 and ");
+    return UnVchInvoiceSql(part, checks::NameColumn(k.language), Label("没有生成凭证", k.language),
+                           checks::PeriodCondition(k.year, k.period, k.passed), filter.extended);
 }
 
 std::string clsInitBalCheck::GetUnVchArpBillStr(DictionaryPtr& dFilter) {
     const Dictionary& d = checks::Options(dFilter);
-    const int32_t year = IntKey(d, "BYear");
-    const int32_t period = IntKey(d, "BPeriod");
-    const bool bArp = BoolKey(d, "bArp");
+    const checks::PeriodKeys k = checks::ReadPeriodKeys(d);
     const bool bShowAll = d.ItemOrDefault("bShowAll", false).ToBool();
-    const bool bCheckPassed = BoolKey(d, "bCheckPassed");
-    const std::string language = TextKey(d, "strLanguage");
     const checks::ItemFilter filter = checks::ReadItemFilter(d);
 
-    const std::string name = checks::NameColumn(language);
-    const std::string message = Label("没有生成凭证", language);
-    const std::string pc = checks::PeriodCondition(year, period, bCheckPassed);
-    const std::string side = checks::SideFlag(bArp);
+    const std::string name = checks::NameColumn(k.language);
+    const std::string message = Label("没有生成凭证", k.language);
+    const std::string pc = checks::PeriodCondition(k.year, k.period, k.passed);
+    const std::string side = checks::SideFlag(k.arp);
     const char* where = "    Where IsNull(v1.FVchInterID, 0) <= 0 and v1.FArapStatus & 1 = 1 and ";
 
-    std::string text;
+    std::vector<std::string> parts;
     if (bShowAll) {
-        text = UnVchInvoiceSql({"icsale", "from icsale  v1 inner join", "icsaleEntry", where}, name,
-                               message, pc, filter.extended) +
-               std::string(kUnionLines) +
-               UnVchInvoiceSql(
-                   {"icpurchase", "from icpurchase  v1 inner join", "icpurchaseEntry", where}, name,
-                   message, pc, filter.extended);
+        parts.push_back(
+            UnVchInvoiceSql({"icsale", "from icsale  v1 inner join", "icsaleEntry", where}, name,
+                            message, pc, filter.extended));
+        parts.push_back(UnVchInvoiceSql(
+            {"icpurchase", "from icpurchase  v1 inner join", "icpurchaseEntry", where}, name,
+            message, pc, filter.extended));
     } else {
-        text = UnVchInvoiceSql(SideInvoicePart(bArp, where), name, message, pc, filter.extended);
+        parts.push_back(
+            UnVchInvoiceSql(SideInvoicePart(k.arp, where), name, message, pc, filter.extended));
     }
 
-    // Bills of the module entered directly.
-    ScriptText bills("select v1.FDate , u1." + name +
-                     " as FType, v1.Fnumber as FbillNo , v1.FCurrencyID, "
-                     "isnull(v1.FAccountID,0) as FAccountID,v1.FAmount , v1.FAmountFor," +
-                     message + " as FerrInfo");
-    bills.Line("from t_rp_arpbill v1 inner join t_rp_billType u1 on (v1.FClasstypeiD = u1.FID)");
-    bills.Line("    inner join t_currency t10 on (v1.FCurrencyID = t10.FCurrencyID)");
+    // Bills of the module entered directly, and receipts and payments, on the side asked for
+    // even when both sides show.
+    ScriptText bills(checks::ArpBillPartHead(name, message));
     bills.Line("Where v1.Frp = " + side +
                " and v1.FStatus & 1 = 1 And IsNull(v1.FVoucherID, 0) <= 0  and " + pc +
                AndFilter(filter.extended));
-
-    // Receipts and payments, one row per bill and settlement account.
-    ScriptText receipts("select v1.FDate , u1." + name +
-                        " as FType, v1.Fnumber as FbillNo , v1.FCurrencyID, "
-                        "v2.FAccountID,v2.FAmount , v2.FAmountFor," +
-                        message + " as FerrInfo");
-    receipts.Line("from t_rp_newreceivebill v1 inner join");
-    receipts.Line(
-        "( select v1.FbillID , isnull(v2.FAccountID,0) as FAccountID,sum(v2.FSettleAmount) as "
-        "Famount , sum(v2.FSettleAmountFor) as famountfor");
-    receipts.Line(
-        "from t_rp_newreceivebill v1 inner join t_rp_ARBillOfSH v2 on (v1.FBillID = v2.FBillID)");
-    receipts.Line("    inner join t_currency t10 on (v1.FCurrencyID = t10.FCurrencyID)");
-    receipts.Line("Where v1.Frp = " + side +
-                  " and v1.FStatus & 1 = 1 And IsNull(v1.FVoucherID, 0) <= 0  And " + pc +
-                  AndFilter(filter.extended));
-    receipts.Line("group by v1.FBillid, isnull(v2.FAccountID,0)");
-    receipts.Line(") v2 on (v1.FBillID = v2.FBillID)");
-    receipts.Line("inner join t_rp_billType u1 on (v1.FClasstypeiD = u1.FID)");
-
-    return text + std::string(kUnionLines) + bills.Str() + std::string(kUnionLines) +
-           receipts.Str();
+    parts.push_back(bills.Str());
+    parts.push_back(
+        checks::ReceiptPart(name, message,
+                            "Where v1.Frp = " + side +
+                                " and v1.FStatus & 1 = 1 And IsNull(v1.FVoucherID, 0) <= 0  And " +
+                                pc + AndFilter(filter.extended)));
+    return checks::UnionOf(parts);
 }
 
 std::string clsInitBalCheck::GetNoBillVoucherStr(DictionaryPtr& dFilter) {
     const Dictionary& d = checks::Options(dFilter);
-    const int32_t year = IntKey(d, "BYear");
-    const int32_t period = IntKey(d, "BPeriod");
-    BoolKey(d, "bArp");  // read as the other builders read it; both sides are alike here
-    const bool bCheckPassed = BoolKey(d, "bCheckPassed");
-    const std::string language = TextKey(d, "strLanguage");
+    // The side is read as the other builders read it; vouchers of both sides are alike here.
+    const checks::PeriodKeys k = checks::ReadPeriodKeys(d);
     const std::string accounts = reconcile::AccountListText(d, "AcctList");
 
-    ScriptText s("select v1.FDate," + Label("凭证", language) +
+    ScriptText s("select v1.FDate," + Label("凭证", k.language) +
                  " as FType, v1.FYear, v1.FPeriod, g1.FName as FGroupName, "
                  "v1.FNumber,v1.FExplanation,v1.FDebitTotal as Famount,");
-    s.Line(Label("没有应收应付系统对应的单据", language) + " as FErrInfo ");
+    s.Line(Label("没有应收应付系统对应的单据", k.language) + " as FErrInfo ");
     s.Line(" from t_voucher v1 inner join t_vouchergroup g1 on (v1.Fgroupid = g1.Fgroupid)");
     s.Line(" inner join (select v1.fvoucherid, min(fentryid) as fentryid ");
     s.Line(
         "        from t_voucher v1 inner join t_voucherentry v2 on (v1.fvoucherid = "
         "v2.fvoucherid) ");
     s.Line("        where v2.faccountid in (" + accounts + ") and " +
-           checks::PeriodCondition(year, period, bCheckPassed));
+           checks::PeriodCondition(k.year, k.period, k.passed));
     s.Line("        group by v1.fvoucherid ) v2 on (v1.fvoucherid = v2.fvoucherid) ");
     s.Line("  where ( isnull(v1.finternalind,'') not in ('ar','ap','Industry'))");
     s.Line("  and v1.fvoucherid not in (select fvoucherid from t_rp_contact)");
