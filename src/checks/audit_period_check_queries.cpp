@@ -41,11 +41,18 @@ struct AccountSide {
 
 AccountSide AccountSideOf(bool arp) {
     if (arp)
-        return {"icsale", "icsaleentry",          "FSaleStyle",
-                "FXF01",  " and s5.FID <> '06' ", " and v1.FSaleStyle not in(100,20298)"};
-    return {"icpurchase", "icpurchaseentry",
-            "FPOStyle",   "PO01",
-            "",           " and v1.FpoStyle not in(251,20298)"};
+        return {.invoice = "icsale",
+                .entry = "icsaleentry",
+                .style_column = "FSaleStyle",
+                .excluded_code = "FXF01",
+                .extra_clause = " and s5.FID <> '06' ",
+                .style_exclusion = " and v1.FSaleStyle not in(100,20298)"};
+    return {.invoice = "icpurchase",
+            .entry = "icpurchaseentry",
+            .style_column = "FPOStyle",
+            .excluded_code = "PO01",
+            .extra_clause = "",
+            .style_exclusion = " and v1.FpoStyle not in(251,20298)"};
 }
 
 }  // namespace

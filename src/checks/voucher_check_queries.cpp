@@ -74,7 +74,7 @@ std::string clsInitBalCheck::GetUnVchExtBillStr(const DictionaryPtr& dFilter) {
     const Date first_day = SysEnums::GetPeriodStartDate(m_DataSource, bArp, k.year, k.period);
     const Date last_day = SysEnums::GetPeriodEndDate(m_DataSource, bArp, k.year, k.period);
 
-    std::string kind = !bPreChecked ? "转账" : bArp ? "预收冲应收" : "预付冲应付";
+    const std::string kind = !bPreChecked ? "转账" : bArp ? "预收冲应收" : "预付冲应付";
     ScriptText s(" select d.FDate, d.FNumber as FBillNO," + Label(kind, language) + " as Ftype," +
                  Label("没有生成转账凭证", language) +
                  " as FErrInfo, c.FInterID,c.FTransferID,d.FPre , c.FID ");
