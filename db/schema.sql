@@ -571,3 +571,8 @@ VALUES
     (201, 'text', NULL, NULL, NULL, 202, 202, NULL),
     (202, 'varchar', 10485760, NULL, NULL, 202, 202, NULL),
     (203, 'text', NULL, NULL, NULL, 202, 202, NULL);
+
+-- Check-item queries ----------------------------------------------------------------------------
+
+-- The contact of a note: the closing check's item filter reaches it through t_item t1.
+ALTER TABLE t_rp_bill ADD COLUMN fcustomer integer NOT NULL DEFAULT 0;

@@ -81,6 +81,24 @@ class clsInitBalCheck : public Object {
     bool GetAccessDictByFilter(DictionaryPtr& dFilter, DictionaryPtr& dAccess, bool bSqlForm);
     // The update script that adds the provisional amounts of kind 1 or 2 to the work table.
     std::string GetZanGuUpdateSql(DictionaryPtr dFilter, int32_t lKind);
+
+    // --- check-item queries of the closing check (src/checks/) --------------------------------
+    // Each answers the text of one SELECT whose rows are the findings of a check item, built
+    // from the options of dFilter; none runs anything or writes into dFilter. The sDsn
+    // parameters are the catalogue's and are not used.
+    // Cash-purchase expense invoices of the period not fully settled (both sides alike).
+    std::string GetUnCheckExpenseInvoiceStr(DictionaryPtr& dFilter);
+    // Inventory invoices whose period differs from their module bill's or their finance date's.
+    std::string GetPeriodDiffInvoiceStr(DictionaryPtr dFilter);
+    // Module bills of the period whose voucher lies in another period.
+    std::string GetVchPeriodDiffBillStr(const std::string& sDsn, DictionaryPtr& dFilter);
+    // A one-row SELECT of the message when the inventory system's or the ledger's current period
+    // does not fit the period, or "" when both fit; reads the profile through m_DataSource.
+    std::string GetSysPeriodCheckStr(const std::string& sDsn, DictionaryPtr& dFilter);
+    // Receipts or payments of the cash system in the period that are not confirmed.
+    std::string GetUnConfirmCashBillStr(const std::string& sDsn, DictionaryPtr& dFilter);
+    // One exchange-rate adjustment of the side in the period (nothing calls it).
+    std::string GetAdjustRateStr(DictionaryPtr& dFilter);
 };
 
 }  // namespace arp
