@@ -355,7 +355,10 @@ CREATE TABLE t_rp_bill (
     fsigndate timestamp,
     fbillno varchar(255),
     fcurrencyid integer NOT NULL DEFAULT 1,
-    frp integer NOT NULL DEFAULT 1
+    frp integer NOT NULL DEFAULT 1,
+    -- The note's own customer or supplier (not an endorsee): the closing check's item filter
+    -- reaches the contact through it.
+    fcustomer integer NOT NULL DEFAULT 0
 );
 
 CREATE TABLE t_rp_bill_endorse (
@@ -571,8 +574,3 @@ VALUES
     (201, 'text', NULL, NULL, NULL, 202, 202, NULL),
     (202, 'varchar', 10485760, NULL, NULL, 202, 202, NULL),
     (203, 'text', NULL, NULL, NULL, 202, 202, NULL);
-
--- Check-item queries ----------------------------------------------------------------------------
-
--- The contact of a note: the closing check's item filter reaches it through t_item t1.
-ALTER TABLE t_rp_bill ADD COLUMN fcustomer integer NOT NULL DEFAULT 0;
