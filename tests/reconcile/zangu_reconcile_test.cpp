@@ -13,9 +13,9 @@
 #include "platform/automation/factory.h"
 #include "platform/automation/object_context.h"
 #include "platform/components/inventory_profile.h"
+#include "reconcile/zangu_books.h"
 #include "server/cls_init_bal_check.h"
 #include "support/test_db.h"
-#include "reconcile/zangu_books.h"
 
 namespace arp {
 namespace {
@@ -166,7 +166,7 @@ TEST_F(ZanGuReconcile, PeriodReconciliationAddsTheProvisionalAmounts) {
          true,
          false,
          0,
-         {"950", "0", "-700", "250"},
+         {"950", "0", "-580", "370"},
          kNothing},
         {"outsourced receipts of both sources",
          {kMonthlyCalendar, kOutsourcedReceipts},
@@ -276,6 +276,25 @@ TEST_F(ZanGuReconcile, ClosingReconciliationTotals) {
     rows = Closing(d);
     EXPECT_EQ(rows[(Key{"", "S01", 0})], (Arp{"1360", "-130", "0", "1230"})) << "supplier 101";
     EXPECT_EQ(rows[(Key{"", "S02", 0})], (Arp{"30.3", "0", "0", "30.3"})) << "supplier 102";
+}
+
+// A receipt whose voucher id is -1 counts its provisional voucher in the period before the
+// voucher's own: receipt 24's voucher of 2024/4 is in the close of 2024/3 and in the opening
+// of 2024/4, 950 - 400 + 120 - 300 = 370 for supplier 101.
+TEST_F(ZanGuReconcile, VoucherFormCloseIsTheNextOpening) {
+    db_.Exec(zangu_test::kMonthlyCalendar);
+    db_.Exec(zangu_test::kVoucherReceipts);
+    db_.Exec(
+        "insert into t_systemprofile (fcategory, fkey, fvalue) values ('IC', 'MakeZanGuVoucher', "
+        "'1')");
+    const Key s01 = {"", "S01", 0};
+    DictionaryPtr d = Filter(true);
+    d->SetItem("bZanGu", true);
+    EXPECT_EQ(Closing(d)[s01], (Arp{"950", "-580", "0", "370"})) << "the close of 2024/3";
+    d = Filter(true);
+    d->SetItem("bZanGu", true);
+    d->SetItem("BPeriod", int32_t{4});
+    EXPECT_EQ(Closing(d)[s01].begin, "370") << "the opening of 2024/4";
 }
 
 // The initial reconciliation's tables hold balances only; the provisional amounts of the check
