@@ -388,16 +388,18 @@ std::string UpdateSql(const UpdateInput& in, std::string_view begin_select,
     if (in.kind != 1 && in.kind != 2) return {};
     const std::string_view table = in.show_detail ? "#AmtDetail" : "#Amtcheck";
     const std::string_view contact = in.show_detail ? " and v1.FItemClassID = u1.FCustomer " : "";
+    // The closing totals take the balance before the period as one ungrouped sum, which over no
+    // receipts is Null; what is added must then be nothing, not a Null amount.
     const std::string_view set_end =
-        "update v1 set v1.FArpamountFor = v1.FArpamountFor + u1.FAmountFor , v1.FArpAmount = "
-        "v1.FArpAmount + u1.FAmount";
+        "update v1 set v1.FArpamountFor = v1.FArpamountFor + isnull(u1.FAmountFor,0) , "
+        "v1.FArpAmount = v1.FArpAmount + isnull(u1.FAmount,0)";
     Lines l;
     if (!in.init_check) {
         l.Add(in.kind == 1 ? "-- 暂估更新应收应付期初余额" : "-- 委外暂估更新应收应付期初余额");
         l.Add(set_end, ",");
         l.Add(
-            "v1.FArpBegAmountfor = v1.FArpBegAmountfor + u1.famountfor, v1.FArpBegAmount = "
-            "v1.FArpBegAmount + u1.famount");
+            "v1.FArpBegAmountfor = v1.FArpBegAmountfor + isnull(u1.famountfor,0), "
+            "v1.FArpBegAmount = v1.FArpBegAmount + isnull(u1.famount,0)");
         l.Add("from ", table, " v1 inner join (");
         l.Append(begin_select);
         l.Add(in.closing ? ") u1 on 1=1 " : ") u1 on v1.FAcctID = u1.FAccountID", contact);
@@ -410,10 +412,11 @@ std::string UpdateSql(const UpdateInput& in, std::string_view begin_select,
         l.Add(set_end);
     } else {
         l.Add(set_end, ",");
-        l.Add(in.closing ? "v1.FArpDebitAmountfor = v1.FArpDebitAmountfor + u1.FAmountFor, "
-                           "v1.FArpDebitAmount = v1.FArpDebitAmount + u1.FAmount"
-                         : "v1.FArpCreditAmountfor = v1.FArpCreditAmountfor + u1.FAmountFor, "
-                           "v1.FArpCreditAmount = v1.FArpCreditAmount + u1.FAmount");
+        l.Add(in.closing
+                  ? "v1.FArpDebitAmountfor = v1.FArpDebitAmountfor + isnull(u1.FAmountFor,0), "
+                    "v1.FArpDebitAmount = v1.FArpDebitAmount + isnull(u1.FAmount,0)"
+                  : "v1.FArpCreditAmountfor = v1.FArpCreditAmountfor + isnull(u1.FAmountFor,0), "
+                    "v1.FArpCreditAmount = v1.FArpCreditAmount + isnull(u1.FAmount,0)");
     }
     l.Add("from ", table, " v1 inner join (");
     l.Append(period_select);

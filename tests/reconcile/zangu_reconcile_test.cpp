@@ -278,6 +278,79 @@ TEST_F(ZanGuReconcile, ClosingReconciliationTotals) {
     EXPECT_EQ(rows[(Key{"", "S02", 0})], (Arp{"30.3", "0", "0", "30.3"})) << "supplier 102";
 }
 
+// In the first period with provisional receipts the closing totals take the balance before
+// the period as a sum over no receipts: nothing to add, and every amount stays a number.
+TEST_F(ZanGuReconcile, ClosingTotalsWithNothingBeforeThePeriod) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> books;
+        bool voucher_form;
+        bool zangu;
+        int32_t period;
+        Arp total;
+    };
+    using namespace zangu_test;
+    const std::vector<Case> cases = {
+        {"purchase receipts, hook form: receipts 2 and 3 of 2024/1",
+         {kPurchaseReceipts},
+         false,
+         true,
+         1,
+         {"0", "700", "0", "700"}},
+        {"purchase receipts, voucher form: the vouchers of 2024/2 (400, 250 moved back, 300)",
+         {kVoucherReceipts},
+         true,
+         true,
+         2,
+         {"0", "950", "0", "950"}},
+        {"purchase receipts, voucher form, nothing at all in 2024/1",
+         {kVoucherReceipts},
+         true,
+         true,
+         1,
+         {"0", "0", "0", "0"}},
+        {"outsourced receipts, hook form: 120 and 90 in 2024/2",
+         {kOutsourcedReceipts},
+         false,
+         false,
+         2,
+         {"0", "210", "0", "210"}},
+        {"outsourced receipts, voucher form",
+         {kOutsourcedReceipts, kOutsourcedVouchers},
+         true,
+         false,
+         2,
+         {"0", "210", "0", "210"}},
+    };
+    for (const Case& c : cases) {
+        testing::TestDatabase db;
+        db.Exec(kBaseBooks);
+        db.Exec(kLedger);
+        db.Exec(kMonthlyCalendar);
+        for (const char* books : c.books) db.Exec(books);
+        if (c.voucher_form)
+            db.Exec(
+                "insert into t_systemprofile (fcategory, fkey, fvalue) values ('IC', "
+                "'MakeZanGuVoucher', '1')");
+        props_ = db.PropsString("AP", "chs", "UserID=1");
+        DictionaryPtr d = Filter(false);
+        d->SetItem("BPeriod", c.period);
+        d->SetItem(c.zangu ? "bZanGu" : "bWeiWai", true);
+        clsInitBalCheck check;
+        auto rs = check.GetClosingAmtCheck(props_, d);
+        ASSERT_TRUE(rs) << c.what;
+        EXPECT_EQ(ArpFigures(rs)[(Key{"", "合计", 0})], c.total) << c.what;
+        // No ledger balances: each difference is the module figure negated.
+        auto negated = [](const std::string& v) { return v == "0" ? v : "-" + v; };
+        rs->MoveFirst();
+        EXPECT_EQ((Arp{Text(*rs, "FDiffBegAmount"), Text(*rs, "FDiffDebitAmount"),
+                       Text(*rs, "FDiffCreditAmount"), Text(*rs, "FDiffAmount")}),
+                  (Arp{negated(c.total.begin), negated(c.total.debit), negated(c.total.credit),
+                       negated(c.total.end)}))
+            << c.what;
+    }
+}
+
 // A receipt whose voucher id is -1 counts its provisional voucher in the period before the
 // voucher's own: receipt 24's voucher of 2024/4 is in the close of 2024/3 and in the opening
 // of 2024/4, 950 - 400 + 120 - 300 = 370 for supplier 101.
