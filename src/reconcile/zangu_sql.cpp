@@ -80,10 +80,11 @@ struct Shared {
     const AmtSelectInput& in;
     std::string n;
     std::string cur;
-    std::string receipts;  // filter of the receipts part
-    std::string hooks;     // filter of the hook and equity parts
-    std::string rights;    // the rights join line (may be empty)
-    std::string bills;     // "From (" bill rows ") b"
+    std::string receipts;       // filter of the receipts part
+    std::string hooks;          // filter of the hook and equity parts
+    std::string rights;         // the rights join line (may be empty)
+    std::string bills;          // "From (" bill rows ") b"
+    std::string voucher_index;  // kind 1, voucher form: the period index a voucher row counts in
 
     std::string BeginPrefix() const {
         std::string s = "Select ";
@@ -237,10 +238,15 @@ void AddVoucherForm(Lines& l, const Shared& s) {
         return;
     }
 
+    // Voucher rows of the period, signed. A row is labelled with the period it was chosen for
+    // (kind 1: its voucher period, one earlier for the rows that count in the period before
+    // their own; kind 2: the receipt's own period), so that the update applies it in the period
+    // whose close counts it, and which the balance before the next period counts too.
+    const std::string year = k1 ? "(" + s.voucher_index + "-1)/" + s.n : "b.FYear";
+    const std::string period = k1 ? "(" + s.voucher_index + "-1)%" + s.n + "+1" : "b.FPeriod";
     l.Add("Select ", s.PeriodKeys());
     l.Add("sum(b.FAmount) FAmountFor,sum(b.FAmount) FAmount From (");
-    // Voucher rows of the period, signed, in the voucher row's own period.
-    l.Add("Select tz.FYear,tz.FPeriod,b.FCustomer,b.FAccountID,");
+    l.Add("Select ", year, " FYear,", period, " FPeriod,b.FCustomer,b.FAccountID,");
     l.Add("sum(", signed_amount, ") FAmountFor,");
     l.Add("sum(", signed_amount, ") FAmount");
     l.Add(s.bills);
@@ -254,7 +260,7 @@ void AddVoucherForm(Lines& l, const Shared& s) {
     l.Add(" and tz.FYear*12+tz.FPeriod<=isnull(tb.FYear*12+tb.FPeriod,999999)");
     l.Add(k1 ? " and (b.FVoucherID=-1 or b.FVoucherID > 0 or b.FVoucherID is null)"
              : "and ( b.FVoucherID=-1 or b.FVoucherID > 0  or b.FVoucherID is null)");
-    l.Add(" group by tz.FYear,tz.FPeriod,b.FCustomer,b.FAccountID");
+    l.Add(" group by ", year, ",", period, ",b.FCustomer,b.FAccountID");
 
     // Equity hooks of the period whose latest voucher row is a positive one, the whole amount
     // negative, in the hook's period.
@@ -307,7 +313,7 @@ std::string BillRowsSql(int32_t bill_kind) {
 std::string AmtSelectSql(const AmtSelectInput& in) {
     if (in.arp || (in.kind != 1 && in.kind != 2)) return {};
 
-    Shared s{in, std::to_string(in.periods_per_year), std::to_string(in.cur), {}, {}, {}, {}};
+    Shared s{in, std::to_string(in.periods_per_year), std::to_string(in.cur), {}, {}, {}, {}, {}};
     const std::string& n = s.n;
     const std::string& cur = s.cur;
 
@@ -327,11 +333,16 @@ std::string AmtSelectSql(const AmtSelectInput& in) {
     const bool voucher_period = !in.hook_form && in.kind == 1;
     const std::string_view op = in.begin ? "<" : in.init_check ? "<=" : "=";
     if (voucher_period) {
-        s.receipts += in.begin ? " and (case when  b.FVoucherID = -1 or ( b.FDate<'"
-                               : " and (case when b.FVoucherID = -1 or (b.FDate<'";
-        s.receipts += in.ic_start_date + "' and tz.FTranType in (4000,5)) then tz.FYear*" + n +
-                      "+tz.FPeriod-1 else tz.FYear*" + n + "+tz.FPeriod end) " + std::string(op) +
-                      " " + cur;
+        // The statement of the balance before the period spaces the same condition its own way.
+        auto index = [&](std::string_view open, std::string_view date) {
+            return std::string(open) + "b.FVoucherID = -1 or " + std::string(date) +
+                   in.ic_start_date + "' and tz.FTranType in (4000,5)) then tz.FYear*" + n +
+                   "+tz.FPeriod-1 else tz.FYear*" + n + "+tz.FPeriod end)";
+        };
+        s.voucher_index = index("(case when ", "(b.FDate<'");
+        s.receipts += " and " +
+                      (in.begin ? index("(case when  ", "( b.FDate<'") : s.voucher_index) + " " +
+                      std::string(op) + " " + cur;
     } else {
         s.receipts += (in.begin || in.init_check) ? " and b.FYear*" : " and  b.FYear*";
         s.receipts += n + "+b.FPeriod " + std::string(op) + " " + cur;
@@ -377,16 +388,18 @@ std::string UpdateSql(const UpdateInput& in, std::string_view begin_select,
     if (in.kind != 1 && in.kind != 2) return {};
     const std::string_view table = in.show_detail ? "#AmtDetail" : "#Amtcheck";
     const std::string_view contact = in.show_detail ? " and v1.FItemClassID = u1.FCustomer " : "";
+    // The closing totals take the balance before the period as one ungrouped sum, which over no
+    // receipts is Null; what is added must then be nothing, not a Null amount.
     const std::string_view set_end =
-        "update v1 set v1.FArpamountFor = v1.FArpamountFor + u1.FAmountFor , v1.FArpAmount = "
-        "v1.FArpAmount + u1.FAmount";
+        "update v1 set v1.FArpamountFor = v1.FArpamountFor + isnull(u1.FAmountFor,0) , "
+        "v1.FArpAmount = v1.FArpAmount + isnull(u1.FAmount,0)";
     Lines l;
     if (!in.init_check) {
         l.Add(in.kind == 1 ? "-- 暂估更新应收应付期初余额" : "-- 委外暂估更新应收应付期初余额");
         l.Add(set_end, ",");
         l.Add(
-            "v1.FArpBegAmountfor = v1.FArpBegAmountfor + u1.famountfor, v1.FArpBegAmount = "
-            "v1.FArpBegAmount + u1.famount");
+            "v1.FArpBegAmountfor = v1.FArpBegAmountfor + isnull(u1.famountfor,0), "
+            "v1.FArpBegAmount = v1.FArpBegAmount + isnull(u1.famount,0)");
         l.Add("from ", table, " v1 inner join (");
         l.Append(begin_select);
         l.Add(in.closing ? ") u1 on 1=1 " : ") u1 on v1.FAcctID = u1.FAccountID", contact);
@@ -399,10 +412,11 @@ std::string UpdateSql(const UpdateInput& in, std::string_view begin_select,
         l.Add(set_end);
     } else {
         l.Add(set_end, ",");
-        l.Add(in.closing ? "v1.FArpDebitAmountfor = v1.FArpDebitAmountfor + u1.FAmountFor, "
-                           "v1.FArpDebitAmount = v1.FArpDebitAmount + u1.FAmount"
-                         : "v1.FArpCreditAmountfor = v1.FArpCreditAmountfor + u1.FAmountFor, "
-                           "v1.FArpCreditAmount = v1.FArpCreditAmount + u1.FAmount");
+        l.Add(in.closing
+                  ? "v1.FArpDebitAmountfor = v1.FArpDebitAmountfor + isnull(u1.FAmountFor,0), "
+                    "v1.FArpDebitAmount = v1.FArpDebitAmount + isnull(u1.FAmount,0)"
+                  : "v1.FArpCreditAmountfor = v1.FArpCreditAmountfor + isnull(u1.FAmountFor,0), "
+                    "v1.FArpCreditAmount = v1.FArpCreditAmount + isnull(u1.FAmount,0)");
     }
     l.Add("from ", table, " v1 inner join (");
     l.Append(period_select);

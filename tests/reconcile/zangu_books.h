@@ -75,9 +75,8 @@ insert into ichookrelations (fibinterid, fentryid, fibtag, fequityhook, fhookqty
 //                                                        before +250
 //  23  bill voucher 500, amount 300; voucher row 2024/2; equity hook in 2024/3
 //                                                        before +300, period -300
-//  24  bill voucher -1, amount 120; voucher row 2024/4 counts in 2024/3 but keeps its own period
-//                                                        a row of 2024/4 that no work row matches
-// Supplier 101 on account 50: before the period 950, in the period -700.
+//  24  bill voucher -1, amount 120; voucher row 2024/4 counts in 2024/3   period +120
+// Supplier 101 on account 50: before the period 950, in the period -580.
 inline constexpr const char* kVoucherReceipts = R"sql(
 insert into t_voucher (fvoucherid, fyear, fperiod, fdate, fgroupid, fnumber) values
   (500, 2024, 2, '2024-02-05', 1, 5);
@@ -140,6 +139,18 @@ insert into ichookrelations (fibinterid, fentryid, fibtag, fequityhook, fhookqty
 inline constexpr const char* kOutsourcedVouchers = R"sql(
 insert into t_makevouchtemp (fscbillinterid, ftrantype, fyear, fperiod, fvchinterid) values
   (31, 5, 2024, 2, 21), (41, 5, 2024, 2, 22), (44, 5, 2024, 3, 23), (44, 301, 2024, 3, 24);
+)sql";
+
+// An outsourcing-shop receipt of 2024/3 whose provisional voucher comes only in 2024/4. The
+// outsourced receipts count in their own period, so the voucher counts in 2024/3 (first block:
+// 44 nets 0, 45 gives 70 in the period; second block 40 + 70) and before 2024/4.
+inline constexpr const char* kOutsourcedLateVoucher = R"sql(
+insert into icshop_subcin (finterid, fbilltype, facctid, fdate, fbillno, fvchinterid,
+                           fsupplierid) values
+  (45, 0, 50, '2024-03-12', 'SUB045', -1, 101);
+insert into icshop_subcinentry (finterid, findex, fbasepassqty, famount) values (45, 1, 1, 70);
+insert into t_makevouchtemp (fscbillinterid, ftrantype, fyear, fperiod, fvchinterid) values
+  (45, 5, 2024, 4, 25);
 )sql";
 
 // Thirteen periods of four weeks a year. Receipt 61 lies in 2023/12 and is hooked 4 of 10 in

@@ -12,9 +12,9 @@
 #include "platform/automation/factory.h"
 #include "platform/automation/object_context.h"
 #include "platform/components/inventory_profile.h"
+#include "reconcile/zangu_books.h"
 #include "server/cls_init_bal_check.h"
 #include "support/test_db.h"
-#include "reconcile/zangu_books.h"
 
 namespace arp {
 
@@ -211,10 +211,10 @@ TEST_F(ZanGuDb, VoucherFormOfPurchaseReceipts) {
     EXPECT_EQ(Select(Filter(true), 1, true), (std::vector<AmtRow>{{0, 0, 101, 50, "950"}}))
         << "voucher rows before the period: 400, 250 moved back from 2024/3 (receipt dated "
            "before the inventory start), 300; receipts without voucher rows count nothing";
-    EXPECT_EQ(Select(Filter(true), 1, false),
-              (std::vector<AmtRow>{{2024, 3, 101, 50, "-700"}, {2024, 4, 101, 50, "120"}}))
-        << "the reversal -400 and the equity hook -300 fall in 2024/3; the row of receipt 24 "
-           "is chosen as 2024/3 but keeps the voucher row's own period";
+    EXPECT_EQ(Select(Filter(true), 1, false), (std::vector<AmtRow>{{2024, 3, 101, 50, "-580"}}))
+        << "the reversal -400 and the equity hook -300 fall in 2024/3, and so does the voucher "
+           "row of 2024/4 of receipt 24, whose voucher id is -1: chosen for 2024/3, it is "
+           "labelled 2024/3";
 }
 
 TEST_F(ZanGuDb, OutsourcedReceiptsOfBothSourcesInEachBlock) {
@@ -243,6 +243,25 @@ TEST_F(ZanGuDb, OutsourcedVoucherFormInTheFirstBlockOnly) {
               (std::vector<AmtRow>{{2024, 3, 101, 50, "0"}, {2024, 3, 101, 50, "40"}}))
         << "the first block nets the provisional voucher of receipt 44 against its reversal; "
            "the second keeps the hook form";
+}
+
+// The first block chooses the voucher rows of the period by the receipt's own period, and so
+// labels them: a voucher of a later period counts where the balance before the next period
+// counts it too.
+TEST_F(ZanGuDb, OutsourcedVoucherRowsCountInTheReceiptsOwnPeriod) {
+    db_.Exec(kMonthlyCalendar);
+    db_.Exec(zangu_test::kOutsourcedReceipts);
+    db_.Exec(zangu_test::kOutsourcedVouchers);
+    db_.Exec(zangu_test::kOutsourcedLateVoucher);
+    SetVoucherSetting("1");
+    EXPECT_EQ(Select(Filter(true), 2, false),
+              (std::vector<AmtRow>{{2024, 3, 101, 50, "110"}, {2024, 3, 101, 50, "70"}}))
+        << "receipt 45's voucher of 2024/4 in 2024/3 (first block 0 + 70, second 40 + 70)";
+    DictionaryPtr d = Filter(true);
+    d->SetItem("BPeriod", int32_t{4});
+    EXPECT_EQ(Select(d, 2, true),
+              (std::vector<AmtRow>{{0, 0, 101, 50, "280"}, {0, 0, 101, 50, "320"}}))
+        << "before 2024/4 the first block counts 120 + 90 + 0 + 70";
 }
 
 TEST_F(ZanGuDb, ThirteenPeriodsPerYear) {

@@ -13,9 +13,9 @@
 #include "platform/automation/factory.h"
 #include "platform/automation/object_context.h"
 #include "platform/components/inventory_profile.h"
+#include "reconcile/zangu_books.h"
 #include "server/cls_init_bal_check.h"
 #include "support/test_db.h"
-#include "reconcile/zangu_books.h"
 
 namespace arp {
 namespace {
@@ -166,7 +166,7 @@ TEST_F(ZanGuReconcile, PeriodReconciliationAddsTheProvisionalAmounts) {
          true,
          false,
          0,
-         {"950", "0", "-700", "250"},
+         {"950", "0", "-580", "370"},
          kNothing},
         {"outsourced receipts of both sources",
          {kMonthlyCalendar, kOutsourcedReceipts},
@@ -276,6 +276,98 @@ TEST_F(ZanGuReconcile, ClosingReconciliationTotals) {
     rows = Closing(d);
     EXPECT_EQ(rows[(Key{"", "S01", 0})], (Arp{"1360", "-130", "0", "1230"})) << "supplier 101";
     EXPECT_EQ(rows[(Key{"", "S02", 0})], (Arp{"30.3", "0", "0", "30.3"})) << "supplier 102";
+}
+
+// In the first period with provisional receipts the closing totals take the balance before
+// the period as a sum over no receipts: nothing to add, and every amount stays a number.
+TEST_F(ZanGuReconcile, ClosingTotalsWithNothingBeforeThePeriod) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> books;
+        bool voucher_form;
+        bool zangu;
+        int32_t period;
+        Arp total;
+    };
+    using namespace zangu_test;
+    const std::vector<Case> cases = {
+        {"purchase receipts, hook form: receipts 2 and 3 of 2024/1",
+         {kPurchaseReceipts},
+         false,
+         true,
+         1,
+         {"0", "700", "0", "700"}},
+        {"purchase receipts, voucher form: the vouchers of 2024/2 (400, 250 moved back, 300)",
+         {kVoucherReceipts},
+         true,
+         true,
+         2,
+         {"0", "950", "0", "950"}},
+        {"purchase receipts, voucher form, nothing at all in 2024/1",
+         {kVoucherReceipts},
+         true,
+         true,
+         1,
+         {"0", "0", "0", "0"}},
+        {"outsourced receipts, hook form: 120 and 90 in 2024/2",
+         {kOutsourcedReceipts},
+         false,
+         false,
+         2,
+         {"0", "210", "0", "210"}},
+        {"outsourced receipts, voucher form",
+         {kOutsourcedReceipts, kOutsourcedVouchers},
+         true,
+         false,
+         2,
+         {"0", "210", "0", "210"}},
+    };
+    for (const Case& c : cases) {
+        testing::TestDatabase db;
+        db.Exec(kBaseBooks);
+        db.Exec(kLedger);
+        db.Exec(kMonthlyCalendar);
+        for (const char* books : c.books) db.Exec(books);
+        if (c.voucher_form)
+            db.Exec(
+                "insert into t_systemprofile (fcategory, fkey, fvalue) values ('IC', "
+                "'MakeZanGuVoucher', '1')");
+        props_ = db.PropsString("AP", "chs", "UserID=1");
+        DictionaryPtr d = Filter(false);
+        d->SetItem("BPeriod", c.period);
+        d->SetItem(c.zangu ? "bZanGu" : "bWeiWai", true);
+        clsInitBalCheck check;
+        auto rs = check.GetClosingAmtCheck(props_, d);
+        ASSERT_TRUE(rs) << c.what;
+        EXPECT_EQ(ArpFigures(rs)[(Key{"", "合计", 0})], c.total) << c.what;
+        // No ledger balances: each difference is the module figure negated.
+        auto negated = [](const std::string& v) { return v == "0" ? v : "-" + v; };
+        rs->MoveFirst();
+        EXPECT_EQ((Arp{Text(*rs, "FDiffBegAmount"), Text(*rs, "FDiffDebitAmount"),
+                       Text(*rs, "FDiffCreditAmount"), Text(*rs, "FDiffAmount")}),
+                  (Arp{negated(c.total.begin), negated(c.total.debit), negated(c.total.credit),
+                       negated(c.total.end)}))
+            << c.what;
+    }
+}
+
+// A receipt whose voucher id is -1 counts its provisional voucher in the period before the
+// voucher's own: receipt 24's voucher of 2024/4 is in the close of 2024/3 and in the opening
+// of 2024/4, 950 - 400 + 120 - 300 = 370 for supplier 101.
+TEST_F(ZanGuReconcile, VoucherFormCloseIsTheNextOpening) {
+    db_.Exec(zangu_test::kMonthlyCalendar);
+    db_.Exec(zangu_test::kVoucherReceipts);
+    db_.Exec(
+        "insert into t_systemprofile (fcategory, fkey, fvalue) values ('IC', 'MakeZanGuVoucher', "
+        "'1')");
+    const Key s01 = {"", "S01", 0};
+    DictionaryPtr d = Filter(true);
+    d->SetItem("bZanGu", true);
+    EXPECT_EQ(Closing(d)[s01], (Arp{"950", "-580", "0", "370"})) << "the close of 2024/3";
+    d = Filter(true);
+    d->SetItem("bZanGu", true);
+    d->SetItem("BPeriod", int32_t{4});
+    EXPECT_EQ(Closing(d)[s01].begin, "370") << "the opening of 2024/4";
 }
 
 // The initial reconciliation's tables hold balances only; the provisional amounts of the check

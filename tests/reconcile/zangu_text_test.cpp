@@ -198,8 +198,10 @@ TEST(ZanGuUpdate, StatementsTargetsAndColumns) {
         std::string period_columns;  // "" when no movement column is touched
         std::string period_join;
     };
-    const std::string credit = "v1.FArpCreditAmountfor = v1.FArpCreditAmountfor + u1.FAmountFor";
-    const std::string debit = "v1.FArpDebitAmountfor = v1.FArpDebitAmountfor + u1.FAmountFor";
+    const std::string credit =
+        "v1.FArpCreditAmountfor = v1.FArpCreditAmountfor + isnull(u1.FAmountFor,0)";
+    const std::string debit =
+        "v1.FArpDebitAmountfor = v1.FArpDebitAmountfor + isnull(u1.FAmountFor,0)";
     for (const Case& c : {
              Case{{1, false, false, false},
                   2,
@@ -238,7 +240,7 @@ TEST(ZanGuUpdate, StatementsTargetsAndColumns) {
             EXPECT_EQ(Count(sql, "Credit"), 0u)
                 << where << ": the initial tables have no movement columns";
             EXPECT_EQ(Count(sql, "Beg"), 0u) << where;
-            EXPECT_NE(sql.find("v1.FArpAmount = v1.FArpAmount + u1.FAmount\r\nfrom "),
+            EXPECT_NE(sql.find("v1.FArpAmount = v1.FArpAmount + isnull(u1.FAmount,0)\r\nfrom "),
                       std::string::npos)
                 << where << ": the balance alone, no dangling comma";
         } else {
