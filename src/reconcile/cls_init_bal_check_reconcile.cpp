@@ -7,6 +7,7 @@
 #include "common/globals.h"
 #include "common/sys_enums.h"
 #include "platform/ado/connection.h"
+#include "platform/automation/argument.h"
 #include "platform/automation/yield.h"
 #include "reconcile/check_info_sql.h"
 #include "reconcile/check_scripts.h"
@@ -134,6 +135,7 @@ ado::RecordsetPtr clsInitBalCheck::GetClosingAmtCheck(const std::string& sDsn,
     ado::ConnectionPtr cn;
     try {
         InitDataSource(sDsn);
+        RequiredArgument(dFilter, kProgId, "dFilter");
         const std::string language = m_DataSource->ParseObject->LanguageID();
         const bool bZanGu = dFilter->ItemOrDefault("bZanGu", false).ToBool();
         const bool bWeiWai = dFilter->ItemOrDefault("bWeiWai", false).ToBool();
@@ -167,6 +169,7 @@ ado::RecordsetPtr clsInitBalCheck::GetInitAmtCheck(const std::string& sDsn,
     ado::ConnectionPtr cn;
     try {
         InitDataSource(sDsn);
+        RequiredArgument(dFilter, kProgId, "dFilter");
         const std::string language = m_DataSource->ParseObject->LanguageID();
         dFilter->SetItem("strLanguage", language);
         dFilter->SetItem("sDSN", sDsn);
@@ -233,7 +236,7 @@ bool clsInitBalCheck::GetClosingCheckDataSql(DictionaryPtr& dFilter) {
             return s == reconcile::RightsSource::BegData ? GetBegDataAccessDict()
                                                          : GetContactBalAccessDict();
         });
-        return reconcile::BuildClosingScripts(*dFilter, env);
+        return reconcile::BuildClosingScripts(RequiredArgument(dFilter, kProgId, "dFilter"), env);
     } catch (const std::exception&) {
         Err().Clear();
         return false;
@@ -246,7 +249,7 @@ bool clsInitBalCheck::GetAmtCheckDataSql(DictionaryPtr& dFilter) {
             return s == reconcile::RightsSource::BegData ? GetBegDataAccessDict()
                                                          : GetContactBalAccessDict();
         });
-        return reconcile::BuildPeriodScripts(*dFilter, env);
+        return reconcile::BuildPeriodScripts(RequiredArgument(dFilter, kProgId, "dFilter"), env);
     } catch (const std::exception&) {
         Err().Clear();
         return false;
