@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/md_sys_path.h"
+#include "platform/automation/argument.h"
 #include "platform/automation/dictionary.h"
 #include "platform/automation/factory.h"
 #include "platform/automation/yield.h"
@@ -28,7 +29,8 @@ bool WriteFile(const std::string& sFileName, const Source& source) {
         auto fso = CreateObject(kFileSystemObjectProgId);
         auto file_system = std::dynamic_pointer_cast<FileSystemObject>(fso);
         if (!file_system) Raise(kErrCannotCreate, "check_info", "No file system object");
-        TextStreamPtr stream = file_system->CreateTextFile(path, true, false);
+        // The lines replace the old file only once all of them are on disk.
+        TextStreamPtr stream = file_system->ReplaceTextFile(path);
         stream->WriteLine(kRule);
         stream->WriteLine(sFileName);
         stream->WriteLine(kRule);
@@ -44,7 +46,8 @@ bool WriteFile(const std::string& sFileName, const Source& source) {
         stream->Close();
         return true;
     } catch (const std::exception&) {
-        // Every failure answers False; the stream, released here, keeps what was written.
+        // Every failure answers False; the stream, released here unclosed, leaves the old file
+        // (or none) in place.
         return false;
     }
 }
@@ -77,7 +80,7 @@ std::string CellText(const Variant& value) {
 bool WriteByVector(const VectorPtr& rs, const std::string& sFileName) {
     Source source;
     source.header = [&] {
-        if (!rs) Raise(kErrObjectNotSet);
+        RequiredArgument(rs, "clsPublic", "rs");
         std::string line;
         if (rs->UpperBound() >= 1) {
             auto first = rs->Item(1).As<Dictionary>();
@@ -96,7 +99,7 @@ bool WriteByVector(const VectorPtr& rs, const std::string& sFileName) {
 bool WriteByRs(const ado::RecordsetPtr& rs, const std::string& sFileName) {
     Source source;
     source.header = [&] {
-        if (!rs) Raise(kErrObjectNotSet);
+        RequiredArgument(rs, "clsPublic", "rs");
         std::string line;
         for (int32_t i = 0; i < rs->FieldCount(); ++i) AppendCell(line, rs->Field(i).name);
         return line;

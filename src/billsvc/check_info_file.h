@@ -26,7 +26,7 @@ void AppendCell(std::string& line, std::string_view cell);
 std::string CellText(const Variant& value);
 
 // The rows as a Vector of row Dictionaries, or as a recordset. True when the whole file was
-// written and closed; False on a refused name or any error (what was written stays).
+// written and closed; False on a refused name or any error (the old file, or none, stays).
 bool WriteByVector(const VectorPtr& rs, const std::string& sFileName);
 bool WriteByRs(const ado::RecordsetPtr& rs, const std::string& sFileName);
 

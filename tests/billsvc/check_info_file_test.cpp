@@ -1,11 +1,14 @@
 #include "billsvc/check_info_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "common/md_sys_path.h"
-#include "support/temp_tree.h"
 #include "platform/automation/dictionary.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/factory.h"
@@ -13,6 +16,7 @@
 #include "platform/automation/yield.h"
 #include "platform/components/file_system.h"
 #include "server/cls_public.h"
+#include "support/temp_tree.h"
 
 namespace arp::check_info {
 namespace {
@@ -53,6 +57,14 @@ class CheckInfoFileTest : public ::testing::Test {
                   [] { return std::string(); }}) {}
 
     std::string FileOf(const std::string& name) const { return folder_ + name + ".txt"; }
+    // The names in the installation folder, sorted.
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder_))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     TempTree tree_;
     std::string host_;
@@ -105,12 +117,14 @@ TEST_F(CheckInfoFileTest, VectorIsLeftAsItWas) {
     EXPECT_EQ(row->Item("A").ToLong(), 1);
 }
 
-TEST_F(CheckInfoFileTest, ItemThatIsNoDictionaryFailsKeepingWhatWasWritten) {
+TEST_F(CheckInfoFileTest, ItemThatIsNoDictionaryFailsLeavingTheOldFile) {
+    ASSERT_TRUE(WriteByVector(Rows({Row({{"A", "old"}})}), "broken"));
     auto rows = Rows({Row({{"A", "first"}}), Variant(int32_t(42)), Row({{"A", "third"}})});
     EXPECT_FALSE(WriteByVector(rows, "broken")) << "an item that is not a row dictionary";
-    std::string expected = kRuleLine + "broken\r\n" + kRuleLine + "A\r\n" + kRuleLine + "first\r\n";
-    EXPECT_EQ(ReadWholeFile(FileOf("broken")), expected)
-        << "the lines before the bad item stay in the file";
+    EXPECT_EQ(ReadWholeFile(FileOf("broken")), Layout("broken", "A", {"old"}, 1))
+        << "the old file stays whole, with none of the new lines";
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"bin", "broken.txt"}))
+        << "no temporary file is left behind";
 }
 
 TEST_F(CheckInfoFileTest, SecondWriteReplacesTheFirst) {
@@ -208,10 +222,92 @@ TEST_F(CheckInfoFileTest, RecordsetThatCannotBeReadFails) {
     auto closed = ado::NewRecordset();
     EXPECT_FALSE(WriteByRs(closed, "closed")) << "a closed recordset";
     EXPECT_FALSE(WriteByRs(nullptr, "nothing")) << "no recordset";
-    EXPECT_EQ(ReadWholeFile(FileOf("nothing")), kRuleLine + "nothing\r\n" + kRuleLine)
-        << "the file made before the failure stays with what was written";
+    EXPECT_FALSE(std::filesystem::exists(FileOf("nothing")))
+        << "a failed write leaves no file where there was none";
     auto with_object = Recordset({"A"}, {{Variant(NewDictionary())}});
     EXPECT_FALSE(WriteByRs(with_object, "object")) << "a value that cannot become text";
+    EXPECT_EQ(Entries(), std::vector<std::string>{"bin"}) << "nothing is left behind";
+}
+
+TEST_F(CheckInfoFileTest, NameThatIsALinkIsReplacedNeverWrittenThrough) {
+    const std::string outside = tree_.Folder("outside");
+    const std::string kept = "a file outside the folder\n";
+    {
+        std::ofstream(outside + "/target.txt", std::ios::binary) << kept;
+        std::ofstream(folder_ + "own.txt", std::ios::binary) << kept;
+    }
+    struct Case {
+        const char* what;
+        std::string target;
+    };
+    const Case cases[] = {
+        {"a link to a file outside the folder", outside + "/target.txt"},
+        {"a dangling link to a name outside the folder", outside + "/made-through-link.txt"},
+        {"a link to another file of the folder", folder_ + "own.txt"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(FileOf("linked"));
+        std::filesystem::create_symlink(c.target, FileOf("linked"));
+        ASSERT_TRUE(WriteByVector(Rows({Row({{"A", "new"}})}), "linked")) << c.what;
+        EXPECT_FALSE(std::filesystem::is_symlink(FileOf("linked"))) << c.what;
+        EXPECT_EQ(ReadWholeFile(FileOf("linked")), Layout("linked", "A", {"new"}, 1)) << c.what;
+    }
+    EXPECT_EQ(ReadWholeFile(outside + "/target.txt"), kept) << "the link's target is untouched";
+    EXPECT_EQ(ReadWholeFile(folder_ + "own.txt"), kept) << "the link's target is untouched";
+    EXPECT_FALSE(std::filesystem::exists(outside + "/made-through-link.txt"))
+        << "nothing is created through a dangling link";
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"bin", "linked.txt", "own.txt"}));
+}
+
+// Lowers the largest file the process may write while it lives; a write beyond it fails
+// (EFBIG) rather than ending the process.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previous_handler_);
+    }
+
+  private:
+    rlimit previous_{};
+    void (*previous_handler_)(int) = nullptr;
+};
+
+TEST_F(CheckInfoFileTest, DiskThatFillsMidWriteLeavesTheOldFile) {
+    auto big = Rows({});
+    for (int i = 0; i < 5000; ++i)
+        big->Add(Row({{"FBillNo", "AR-" + std::to_string(i)}, {"FText", "a row of some length"}}));
+    for (bool by_rs : {false, true}) {
+        const std::string name = by_rs ? "fullrs" : "full";
+        ASSERT_TRUE(WriteByVector(Rows({Row({{"A", "old"}})}), name));
+        const std::string old_file = ReadWholeFile(FileOf(name));
+        bool written = true;
+        {
+            FileSizeLimit limit(16 * 1024);
+            if (by_rs) {
+                auto rs = Recordset({"FBillNo", "FText"}, {});
+                for (int i = 0; i < 5000; ++i) {
+                    rs->AddNew();
+                    rs->SetValue(0, Variant("AR-" + std::to_string(i)));
+                    rs->SetValue(1, Variant("a row of some length"));
+                }
+                written = WriteByRs(rs, name);
+            } else {
+                written = WriteByVector(big, name);
+            }
+        }
+        EXPECT_FALSE(written) << name << ": the file did not fit";
+        EXPECT_EQ(ReadWholeFile(FileOf(name)), old_file) << name << ": the old file stays whole";
+    }
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"bin", "full.txt", "fullrs.txt"}))
+        << "no temporary file is left behind";
 }
 
 TEST_F(CheckInfoFileTest, YieldsOncePerFile) {

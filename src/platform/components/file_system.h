@@ -33,6 +33,15 @@ class FileSystemObject : public Object {
     // (permission denied) or 75 (any other refusal) when the file cannot be created.
     virtual TextStreamPtr CreateTextFile(const std::string& path, bool overwrite = true,
                                          bool unicode = false) = 0;
+    // A stream whose lines take the place of the file at `path` only when Close succeeds. They
+    // go to a new temporary file in the same folder, created there without following any link;
+    // Close flushes it to disk and renames it over the name, so that a reader finds the old
+    // file or the whole new one. A name that is a symbolic link is replaced by the file, never
+    // written through. Until Close the old file stays as it was; a stream released without
+    // Close, or whose Close fails, removes its temporary file. An existing file that could not
+    // be opened for writing is refused (70), as is a folder of that name (75); other errors as
+    // CreateTextFile's.
+    virtual TextStreamPtr ReplaceTextFile(const std::string& path) = 0;
 };
 
 using FileSystemObjectPtr = std::shared_ptr<FileSystemObject>;
