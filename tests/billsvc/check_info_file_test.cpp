@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -58,13 +57,7 @@ class CheckInfoFileTest : public ::testing::Test {
 
     std::string FileOf(const std::string& name) const { return folder_ + name + ".txt"; }
     // The names in the installation folder, sorted.
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(folder_))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Entries() const { return testing::NamesIn(folder_); }
 
     TempTree tree_;
     std::string host_;

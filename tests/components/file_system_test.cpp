@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -17,6 +16,7 @@ namespace arp {
 namespace {
 
 using testing::ErrorNumberOf;
+using testing::NamesIn;
 using testing::ReadWholeFile;
 using testing::TempTree;
 
@@ -68,15 +68,6 @@ TEST(FileSystemObject, Refusals) {
     for (const auto& c : cases) EXPECT_EQ(ErrorNumberOf(c.action), c.number) << c.what;
 }
 
-// The names in a folder, sorted.
-std::vector<std::string> Entries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(FileSystemObjectReplace, OldFileStaysUntilCloseAndAfterAnAbandonedStream) {
     TempTree tree;
     const std::string path = tree.File("out.txt");
@@ -87,10 +78,10 @@ TEST(FileSystemObjectReplace, OldFileStaysUntilCloseAndAfterAnAbandonedStream) {
     auto abandoned = fso->ReplaceTextFile(path);
     abandoned->WriteLine(std::string(100000, 'x'));  // more than one buffer's worth
     EXPECT_EQ(ReadWholeFile(path), "old\r\n") << "nothing reaches the name before Close";
-    EXPECT_EQ(Entries(tree.Root()).size(), 2u) << "the lines go to a file beside it";
+    EXPECT_EQ(NamesIn(tree.Root()).size(), 2u) << "the lines go to a file beside it";
     abandoned.reset();
     EXPECT_EQ(ReadWholeFile(path), "old\r\n") << "a stream released unclosed changes nothing";
-    EXPECT_EQ(Entries(tree.Root()), std::vector<std::string>{"out.txt"})
+    EXPECT_EQ(NamesIn(tree.Root()), std::vector<std::string>{"out.txt"})
         << "and takes its temporary file with it";
 
     auto stream = fso->ReplaceTextFile(path);
@@ -98,7 +89,7 @@ TEST(FileSystemObjectReplace, OldFileStaysUntilCloseAndAfterAnAbandonedStream) {
     stream->WriteLine("");
     stream->Close();
     EXPECT_EQ(ReadWholeFile(path), "甲\r\n\r\n");
-    EXPECT_EQ(Entries(tree.Root()), std::vector<std::string>{"out.txt"});
+    EXPECT_EQ(NamesIn(tree.Root()), std::vector<std::string>{"out.txt"});
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640))
         << "the replaced file keeps the old one's permissions";
     stream->Close();  // a second Close does nothing
@@ -126,7 +117,7 @@ TEST(FileSystemObjectReplace, Refusals) {
     if (::geteuid() != 0) cases.push_back({"a file that may not be written", read_only, 70});
     for (const auto& c : cases)
         EXPECT_EQ(ErrorNumberOf([&] { fso->ReplaceTextFile(c.path); }), c.number) << c.what;
-    EXPECT_EQ(Entries(tree.Root()), (std::vector<std::string>{"read-only.txt", "taken.txt"}))
+    EXPECT_EQ(NamesIn(tree.Root()), (std::vector<std::string>{"read-only.txt", "taken.txt"}))
         << "a refusal leaves nothing behind";
 }
 

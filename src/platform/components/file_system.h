@@ -1,5 +1,6 @@
 // The scripting runtime's file system object, as far as the check-information files need it:
-// create a text file, write lines, close it.
+// create a text file, write lines, close it; and, beyond the runtime's own calls, a text file
+// that replaces an old one only once it is complete.
 #pragma once
 
 #include <memory>
