@@ -380,12 +380,27 @@ TEST_F(Catalogue, TextsInTheCallersLanguageUseBothKindsOfKey) {
     EXPECT_EQ(text(4, "FChkItem"), "0|Note voucher check") << "the %1 form filled with 0|";
     EXPECT_EQ(text(1, "FChkType"), "0|Severe error");
     EXPECT_EQ(text(2, "FChkType"), "0|Warning");
-    // No text of any item is left untranslated (the templates' column names are ASCII).
-    for (int32_t i = 1; i <= catalogue->Count(); ++i) {
-        for (const char* key : {"FCaption", "FChkItem", "FChkType", "FChkInfo"}) {
-            const std::string value = text(i, key);
-            for (unsigned char ch : value)
-                EXPECT_LT(ch, 0x80) << "item " << i << " " << key << ": " << value;
+}
+
+TEST_F(Catalogue, NoTextOfAnyItemIsLeftUntranslated) {
+    Profile("FCheckAccount", "1");
+    for (bool bArp : {true, false}) {
+        VectorPtr catalogue = Build({{"bArp", bArp},
+                                     {"bShowAllError", true},
+                                     {"bChkNOBillVoucher", true},
+                                     {"bchkUnPeriod", true},
+                                     {"bchkUnPeriodGYandGL", true}},
+                                    "en");
+        ASSERT_TRUE(catalogue);
+        ASSERT_EQ(catalogue->Count(), 14);
+        // The templates' column names are ASCII, so any other byte is a text left in Chinese.
+        for (int32_t i = 1; i <= catalogue->Count(); ++i) {
+            const auto item = catalogue->Item(i).As<Dictionary>();
+            for (const char* key : {"FCaption", "FChkItem", "FChkType", "FChkInfo"}) {
+                const std::string value = item->Item(key).ToString();
+                for (unsigned char ch : value)
+                    EXPECT_LT(ch, 0x80) << "item " << i << " " << key << ": " << value;
+            }
         }
     }
 }

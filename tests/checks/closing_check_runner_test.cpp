@@ -77,6 +77,16 @@ class ClosingCheck : public CheckQueryDb {
         return run;
     }
 
+    // An audited receivable bill of 2008/6 entered in the module, of the bill type given,
+    // without its voucher.
+    void BillWithoutVoucher(const std::string& number, int32_t bill_type) {
+        db_.Exec(
+            "insert into t_rp_arpbill (fbillid, fnumber, fdate, frp, fstatus, fvoucherid, fyear, "
+            "fperiod, faccountid, famount, famountfor, fclasstypeid, fcurrencyid) values (1, '" +
+            number + "', '2008-06-02', 1, 1, 0, 2008, 6, 1131, 200, 200, " +
+            std::to_string(bill_type) + ", 1)");
+    }
+
     // The failure result: False, no findings, may not close, the last vote an abort.
     static void ExpectFailure(const Outcome& run, const std::string& what) {
         EXPECT_FALSE(run.ok) << what;
@@ -211,12 +221,8 @@ TEST_F(ClosingCheck, BillOfAKindWithoutLabelIsReportedWithAnEmptyKind) {
 
 TEST_F(ClosingCheck, PlaceholderInAValueIsFilledByTheNextColumn) {
     // A bill type named with "%2": the bill-number column fills it as it fills the template.
-    db_.Exec(R"sql(
-insert into t_rp_billtype (fid, frp, fname) values (1000099, 1, '其他%2应收单');
-insert into t_rp_arpbill (fbillid, fnumber, fdate, frp, fstatus, fvoucherid, fyear, fperiod,
-                          faccountid, famount, famountfor, fclasstypeid, fcurrencyid) values
-  (1, 'QT01', '2008-06-02', 1, 1, 0, 2008, 6, 1131, 200, 200, 1000099, 1);
-)sql");
+    db_.Exec("insert into t_rp_billtype (fid, frp, fname) values (1000099, 1, '其他%2应收单')");
+    BillWithoutVoucher("QT01", 1000099);
     Outcome run = Check(Period(), true);
     ASSERT_TRUE(run.ok);
     EXPECT_EQ(
@@ -225,12 +231,10 @@ insert into t_rp_arpbill (fbillid, fnumber, fdate, frp, fstatus, fvoucherid, fye
 }
 
 TEST_F(ClosingCheck, AllErrorsShownWithoutNeedOfVouchersAreWarnings) {
-    db_.Exec(R"sql(
-insert into t_rp_systemprofile (fcategory, fkey, fvalue) values ('ARP', 'FARNeedMakeVoucher', '0');
-insert into t_rp_arpbill (fbillid, fnumber, fdate, frp, fstatus, fvoucherid, fyear, fperiod,
-                          faccountid, famount, famountfor, fclasstypeid, fcurrencyid) values
-  (1, 'QTYS01', '2008-06-02', 1, 1, 0, 2008, 6, 1131, 200, 200, 1000005, 1);
-)sql");
+    db_.Exec(
+        "insert into t_rp_systemprofile (fcategory, fkey, fvalue) values ('ARP', "
+        "'FARNeedMakeVoucher', '0')");
+    BillWithoutVoucher("QTYS01", 1000005);
     Outcome quiet = Check(Period(), true);
     ASSERT_TRUE(quiet.ok);
     EXPECT_EQ(quiet.findings, std::vector<std::string>{}) << "no voucher check without the need";
