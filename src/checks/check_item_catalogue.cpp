@@ -141,6 +141,8 @@ VectorPtr clsInitBalCheck::GetCheckItemDict(const std::string& sDsn, const Dicti
             d.SetItem("bCheckAccount", bCheckAccount);
         }
         const bool bchkUnPeriodGYandGL = Switch(d, "bchkUnPeriodGYandGL", false);
+        // The caller's currency and filter are only read, so that one that does not convert
+        // fails here rather than in a builder.
         if (d.Lookup("CurrencyID"))
             IntKey(d, "CurrencyID");
         else
@@ -165,7 +167,8 @@ VectorPtr clsInitBalCheck::GetCheckItemDict(const std::string& sDsn, const Dicti
         const std::string m1 = "%1[%2]:%3|FType,FBillNo,FErrInfo";
         const std::string m2 = "%1|FErrInfo";
         const std::string m3 = "%1[%2-%3]:%4|FType,FGroupName,FNumber,FErrInfo";
-        const bool a = bchkUnVoucher && (bShowAllError || need_voucher);
+        // Items 3 to 7 run when vouchers are needed, or as warnings when all errors are shown.
+        const bool voucher_checks = bchkUnVoucher && (bShowAllError || need_voucher);
 
         VectorPtr catalogue = NewVector();
         auto add = [&catalogue](DictionaryPtr item) { catalogue->Add(std::move(item)); };
@@ -175,7 +178,7 @@ VectorPtr clsInitBalCheck::GetCheckItemDict(const std::string& sDsn, const Dicti
             add(CheckItem(texts.T("没有核销的现购费用发票"), GetUnCheckExpenseInvoiceStr(options),
                           0, texts.T("0|现购费用发票检查"), grade(bCheckAccount), m1));
         }
-        if (a) {
+        if (voucher_checks) {
             add(CheckItem(texts.T("没有生成凭证的单据"), GetUnVchArpBillStr(options), 0,
                           texts.T("0|单据凭证检查"), grade(need_voucher), m1));
             add(CheckItem(texts.T("没有生成凭证的票据"), GetUnVchBillStr(options), 0,
@@ -188,10 +191,8 @@ VectorPtr clsInitBalCheck::GetCheckItemDict(const std::string& sDsn, const Dicti
                           UnVchCheckInfoSql(false, bArp, bShowAll, first_day, last_day), 1,
                           texts.F("%1退票凭证检查"), grade(need_voucher),
                           texts.T("账款的退票凭证还未生成")));
-        }
-        // The transfer query answers the plain transfers or the advance offsets as bPreChecked
-        // says, so the key is written just before each of the two items asks for it.
-        if (a) {
+            // The transfer query answers the plain transfers or the advance offsets as
+            // bPreChecked says, so the key is written just before each of the two items asks.
             d.SetItem("bPreChecked", false);
             add(CheckItem(texts.T("没有生成凭证的转账单据"), GetUnVchExtBillStr(options), 0,
                           texts.F("%1转账凭证检查"), grade(need_voucher),
