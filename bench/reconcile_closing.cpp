@@ -3,14 +3,12 @@
 // translated scripts and the read of the result run directly through the ODBC C API, which is
 // the database's own share of the time.
 #include <benchmark/benchmark.h>
-#include <sql.h>
-#include <sqlext.h>
 
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
+#include "direct_odbc.h"
 #include "platform/automation/object_context.h"
 #include "platform/odbc/odbc.h"
 #include "platform/tsql/translate.h"
@@ -20,6 +18,7 @@
 namespace {
 
 using namespace arp;
+using bench::Run;
 
 // Books of `contacts` customers on account 1122 with module and ledger balances for every
 // period of 2025 and 2026.
@@ -110,38 +109,6 @@ void BM_GetClosingAmtCheck(benchmark::State& state) {
 
 // --- the same statements through the ODBC C API -----------------------------------------------
 
-void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what) {
-    if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) return;
-    SQLCHAR state[6] = {0}, text[512] = {0};
-    SQLINTEGER native = 0;
-    SQLSMALLINT len = 0;
-    SQLGetDiagRec(type, handle, 1, state, &native, text, sizeof text, &len);
-    throw std::runtime_error(std::string(what) + ": " + reinterpret_cast<char*>(text));
-}
-
-// Runs a batch and reads every result it gives, each value as text.
-int64_t Run(SQLHDBC dbc, const std::string& sql) {
-    SQLHSTMT stmt = SQL_NULL_HSTMT;
-    Check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt), SQL_HANDLE_DBC, dbc, "statement");
-    SQLRETURN rc = SQLExecDirect(stmt, (SQLCHAR*)sql.c_str(), SQL_NTS);
-    Check(rc, SQL_HANDLE_STMT, stmt, "execute");
-    int64_t rows = 0;
-    do {
-        SQLSMALLINT cols = 0;
-        SQLNumResultCols(stmt, &cols);
-        while (cols > 0 && SQL_SUCCEEDED(SQLFetch(stmt))) {
-            ++rows;
-            for (SQLSMALLINT c = 1; c <= cols; ++c) {
-                char buf[256];
-                SQLLEN ind = 0;
-                SQLGetData(stmt, c, SQL_C_CHAR, buf, sizeof buf, &ind);
-            }
-        }
-    } while (SQL_SUCCEEDED(SQLMoreResults(stmt)));
-    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-    return rows;
-}
-
 void BM_DirectOdbc(benchmark::State& state) {
     auto& db = Books(static_cast<int>(state.range(0)));
     // The scripts exactly as the reconciliation builds and translates them.
@@ -167,20 +134,13 @@ void BM_DirectOdbc(benchmark::State& state) {
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);
     int64_t rows = 0;
     for (auto _ : state) {
-        SQLHDBC dbc = SQL_NULL_HDBC;
-        SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-        std::string cs = db.ConnectString();
-        Check(SQLDriverConnect(dbc, nullptr, (SQLCHAR*)cs.c_str(), SQL_NTS, nullptr, 0, nullptr,
-                               SQL_DRIVER_NOPROMPT),
-              SQL_HANDLE_DBC, dbc, "connect");
-        Run(dbc, "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ UNCOMMITTED");
+        SQLHDBC dbc = bench::ConnectUncommitted(env, db.ConnectString());
         for (size_t i = 0; i < scripts.size(); ++i) {
             if (scripts[i].empty()) continue;
             int64_t n = Run(dbc, scripts[i]);
             if (i == 4) rows = n;
         }
-        SQLDisconnect(dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        bench::Disconnect(dbc);
     }
     SQLFreeHandle(SQL_HANDLE_ENV, env);
     state.counters["rows"] = static_cast<double>(rows);

@@ -160,3 +160,28 @@ update t_balance
    set fcredit = fcredit + 1200, fcreditfor = fcreditfor + 1200,
        fendbalance = fendbalance - 1200, fendbalancefor = fendbalancefor - 1200
  where fyear = 2026 and fperiod = 2 and faccountid = 2202 and fdetailid in (201, 0);
+
+-- The set-up and the closing checks. Both sides start in 2026/1, as the ledger does, and the
+-- company's name is set. The bill types carry their default contact accounts, except the
+-- payments of the payable side: the initialisation check warns of it, and finds the receivable
+-- side fully set up. Closing the receivables does not need every bill audited, so a bill not
+-- audited is a warning; a receipt that the cash system sent and nobody confirmed is severe.
+-- At the close of 2026/2:
+--   - C002's bill YS2026020009 of 600.00 (2026-02-27) is not audited yet: a warning;
+--   - receipt SK2026020004 sent by the cash system on 2026-02-27 is not confirmed: severe, so
+--     the period may not be closed; every other check finds nothing.
+insert into t_rp_systemprofile (fcategory, fkey, fvalue) values
+  ('ARP', 'FCompanyName', '示范贸易有限公司'),
+  ('ARP', 'FARUseYear', '2026'), ('ARP', 'FARUsePeriod', '1'),
+  ('ARP', 'FAPUseYear', '2026'), ('ARP', 'FAPUsePeriod', '1'),
+  ('ARP', 'FARCloseNeedAudit', '0');
+insert into t_rp_billtype (fid, frp, faccountid, ftype, fisinit, fname) values
+  (1000005, 1, 1122, 1, 0, '其他应收单'), (1000000, 1, 1122, 3, 0, '销售发票'),
+  (1000010, 1, 1122, 5, 0, '收款单'),
+  (1000006, 0, 2202, 2, 0, '其他应付单'), (1000001, 0, 2202, 4, 0, '采购发票'),
+  (1000011, 0, null, 6, 0, '付款单');
+insert into t_rp_contact (fid, fnumber, ftype, fpre, frp, fyear, fperiod, fstatus, fcurrencyid,
+                          fcustomer, fdate, famount, famountfor) values
+  (101, 'YS2026020009', 1, 0, 1, 2026, 2, 0, 1, 1002, '2026-02-27', 600, 600);
+insert into t_rp_newreceivebill (fbillid, fnumber, frp, fclasstypeid_cn, fconfirm, ftransdate_cn) values
+  (34, 'SK2026020004', 1, 1006004, 0, '2026-02-27');

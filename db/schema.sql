@@ -185,6 +185,8 @@ CREATE TABLE t_voucherentry (
     famount numeric(28, 4) NOT NULL DEFAULT 0,
     fcurrencyid integer NOT NULL DEFAULT 1
 );
+-- The contact-account check looks up the entries of each bill's voucher.
+CREATE INDEX ix_voucherentry_voucher ON t_voucherentry (fvoucherid);
 
 -- No fprocesscost.
 CREATE TABLE t_vouchergroup (

@@ -14,15 +14,9 @@ using checks::AndFilter;
 using checks::BoolKey;
 using checks::IntKey;
 using checks::Label;
+using checks::ProfileNumber;
 using checks::TextKey;
 using reconcile::ScriptText;
-
-// A current year or period of a neighbouring system: the leading number of the stored text,
-// rounded; a missing setting counts as 0.
-int32_t ProfileNumber(const CDataSourcePtr& ds, const char* key, const char* category) {
-    return Variant(RoundHalfEven(LeadingNumber(Globals::GetSystemProfile(ds, key, category, "0"))))
-        .ToLong();
-}
 
 // The message as the one-row SELECT of a finding.
 std::string MessageSelect(const std::string& message) {

@@ -103,6 +103,11 @@ std::string ReceiptPart(const std::string& name_column, const std::string& messa
     return s.Str();
 }
 
+int32_t ProfileNumber(const CDataSourcePtr& ds, const char* key, const char* category) {
+    return Variant(RoundHalfEven(LeadingNumber(Globals::GetSystemProfile(ds, key, category, "0"))))
+        .ToLong();
+}
+
 std::string Label(std::string_view text, const std::string& language) {
     return reconcile::SqlLiteral(Globals::LoadResString(std::string(text), language));
 }

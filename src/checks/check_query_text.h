@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/c_data_source.h"
 #include "platform/automation/dictionary.h"
 
 namespace arp::checks {
@@ -69,6 +70,10 @@ std::string ArpBillPartHead(const std::string& name_column, const std::string& m
 // (filter included), which may run over several lines.
 std::string ReceiptPart(const std::string& name_column, const std::string& message,
                         const std::string& where);
+
+// A current year or period kept in the settings: the leading number of the stored text,
+// rounded; a missing setting counts as 0.
+int32_t ProfileNumber(const CDataSourcePtr& ds, const char* key, const char* category);
 
 // The simplified-Chinese text in the caller's language as an SQL string literal, quotes doubled.
 std::string Label(std::string_view text, const std::string& language);

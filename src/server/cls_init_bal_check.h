@@ -82,6 +82,14 @@ class clsInitBalCheck : public Object {
     // The update script that adds the provisional amounts of kind 1 or 2 to the work table.
     std::string GetZanGuUpdateSql(DictionaryPtr dFilter, int32_t lKind);
 
+    // --- the closing check (src/checks/) ------------------------------------------------------
+    // A new, empty recordset of the closing check's findings.
+    ado::RecordsetPtr CreateCheckInfoRs();
+    // Appends the side's three bill-and-voucher consistency items, which name a checking
+    // component instead of a SELECT (nothing calls it).
+    bool AddBillVchCheckItems(const std::string& sDsn, DictionaryPtr& dFilter,
+                              VectorPtr& catalogue);
+
     // --- check-item queries of the closing check (src/checks/) --------------------------------
     // Each answers the text of one SELECT whose rows are the findings of a check item, built
     // from the options of dFilter; none runs anything or writes into dFilter. The sDsn

@@ -36,6 +36,10 @@ struct ClsInitBalCheckProbe {
     static std::string AdjustRate(clsInitBalCheck& c, DictionaryPtr& d) {
         return c.GetAdjustRateStr(d);
     }
+    static bool AddBillVchCheckItems(clsInitBalCheck& c, DictionaryPtr& d, VectorPtr& items) {
+        return c.AddBillVchCheckItems("", d, items);
+    }
+    static ado::RecordsetPtr CreateCheckInfoRs(clsInitBalCheck& c) { return c.CreateCheckInfoRs(); }
 };
 
 namespace checks_test {
