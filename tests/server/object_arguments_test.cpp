@@ -54,10 +54,6 @@ bool MayBeAbsent(const std::string& member, const ParamInfo& p) {
     return kMayBeAbsent.count(member + "." + p.name) > 0;
 }
 
-// Being built elsewhere; until then they answer "not implemented", which counts as no crash.
-const std::set<std::string> kMayBeUnbuilt = {"clsInitBalCheck.GetCheckItemDict",
-                                             "clsInitBalCheck.CheckClosingData"};
-
 ado::RecordsetPtr EmptyRecordset() {
     auto rs = ado::NewRecordset();
     rs->AppendField("FID", ado::adVariant);
@@ -241,7 +237,6 @@ TEST_F(ObjectArguments, NoCallCrashesAndEachAnswersItsFailureResultOrAnError) {
                         continue;
                     }
                     const int32_t error = ErrorOf(out.report);
-                    if (error == kErrNotImplemented && kMayBeUnbuilt.count(member)) continue;
                     // The dispatch layer refuses these before the member runs. An Object
                     // parameter takes any object by its type, but the members' are recordsets.
                     const bool refused_by_type =
