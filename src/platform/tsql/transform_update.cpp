@@ -22,20 +22,25 @@ bool FlattenInner(const TableRef& t, std::vector<const TableRef*>& leaves,
         leaves.push_back(&t);
         return true;
     }
-    if (t.join != JoinKind::kInner && t.join != JoinKind::kCross) return false;
-    if (!FlattenInner(*t.left, leaves, conds) || !FlattenInner(*t.right, leaves, conds))
-        return false;
-    if (t.on) conds.push_back(t.on.get());
+    const std::vector<const TableRef*> spine = JoinSpine(t);
+    for (const TableRef* j : spine)
+        if (j->join != JoinKind::kInner && j->join != JoinKind::kCross) return false;
+    leaves.push_back(spine.back()->left.get());
+    for (size_t i = spine.size(); i-- > 0;) {
+        if (!FlattenInner(*spine[i]->right, leaves, conds)) return false;
+        if (spine[i]->on) conds.push_back(spine[i]->on.get());
+    }
     return true;
 }
 
 void CollectLeaves(const TableRef& t, std::vector<const TableRef*>& leaves) {
-    if (t.kind == TableRefKind::kJoin) {
-        CollectLeaves(*t.left, leaves);
-        CollectLeaves(*t.right, leaves);
-    } else {
+    if (t.kind != TableRefKind::kJoin) {
         leaves.push_back(&t);
+        return;
     }
+    const std::vector<const TableRef*> spine = JoinSpine(t);
+    leaves.push_back(spine.back()->left.get());
+    for (size_t i = spine.size(); i-- > 0;) CollectLeaves(*spine[i]->right, leaves);
 }
 
 bool SameName(const ObjName& a, const ObjName& b) {
