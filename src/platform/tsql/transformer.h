@@ -64,6 +64,10 @@ class Transformer {
     void EmitFunction(const Expr& e, std::string& out);
     void EmitConvert(const Expr& e, std::string& out);
     std::string EmitStatement(const Stmt& s);  // one non-procedural statement, without ";"
+    const TableRef* BoundTarget(const Stmt& s) const;
+    const ObjName& UpdatedTable(const Stmt& s) const;
+    std::string UnchangedRowsFilter(const Stmt& s, const std::vector<std::string>& columns,
+                                    const std::vector<std::string>& values) const;
 
     const SourceText& src_;
     bool procedural_ = false;
