@@ -50,6 +50,18 @@ TEST(HostTranslate, UnknownConstructExitsWithTheError) {
         << o.out;
 }
 
+TEST(HostTranslate, TooDeepANestingExitsWithTheError) {
+    // The shape of the report that crashed the host: thousands of parentheses on one line.
+    Outcome o =
+        Translate("select " + std::string(8000, '(') + "1" + std::string(8000, ')') + " as x\n");
+    EXPECT_EQ(o.status, 3) << "a raised error exits with status 3";
+    EXPECT_NE(o.out.find("\"number\":28"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("statement nested too deeply (more than 200 levels) at line 1: select (("),
+              std::string::npos)
+        << o.out;
+    EXPECT_LT(o.out.size(), 500u) << "the line is shown cut short";
+}
+
 TEST(HostTranslate, NothingToRunWritesNothing) {
     Outcome o = Translate("set nocount on ");
     EXPECT_EQ(o.status, 0);

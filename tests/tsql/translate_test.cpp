@@ -202,7 +202,9 @@ TEST(Translate, CommentLinesEndAtTheirLineBreak) {
     // A comment line must never swallow the statement after it when lines are joined.
     std::string out =
         TranslateToPostgres("-- 读取总帐余额\r\nupdate #t set a = 1 -- trailing\r\nselect 2 as b");
-    EXPECT_EQ(out, "-- 读取总帐余额\nUPDATE \"#t\" SET a = 1;\n-- trailing\nSELECT 2 AS b");
+    EXPECT_EQ(out,
+              "-- 读取总帐余额\nUPDATE \"#t\" SET a = 1 WHERE CAST(a AS text) IS DISTINCT FROM "
+              "CAST(1 AS text);\n-- trailing\nSELECT 2 AS b");
 }
 
 }  // namespace

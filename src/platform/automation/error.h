@@ -18,6 +18,7 @@ enum ErrNo : int32_t {
     kErrSubscript = 9,           // subscript out of range
     kErrDivisionByZero = 11,     // division by zero
     kErrTypeMismatch = 13,       // type mismatch
+    kErrOutOfStackSpace = 28,    // out of stack space (a statement nested too deeply)
     kErrObjectNotSet = 91,       // object variable not set
     kErrInvalidNull = 94,        // invalid use of Null
     kErrNoSuchMember = 438,      // object doesn't support this property or method

@@ -70,8 +70,20 @@ struct Expr {
     bool has_operand = false;  // simple CASE
 
     explicit Expr(ExprKind k, int l = 0) : kind(k), line(l) {}
+    ~Expr();
 };
 using ExprPtr = std::unique_ptr<Expr>;
+
+// An operator chain a + b + c ... is as deep as it is long down its left operands; it is taken
+// apart link by link, each link destroyed without its left operand, so that no length of
+// chain runs out of stack. Everything else nests no deeper than the parser allows.
+inline Expr::~Expr() {
+    while (kind == ExprKind::kBinary && !args.empty() && args[0] &&
+           args[0]->kind == ExprKind::kBinary) {
+        ExprPtr link = std::move(args[0]);
+        args[0] = std::move(link->args[0]);
+    }
+}
 
 struct TableRef;
 using TableRefPtr = std::unique_ptr<TableRef>;
@@ -91,7 +103,16 @@ struct TableRef {
     bool parenthesized = false;  // kJoin written inside parentheses
 
     explicit TableRef(TableRefKind k) : kind(k) {}
+    ~TableRef();
 };
+
+// A join chain t1 join t2 join t3 ... is taken apart as an operator chain is (see ~Expr).
+inline TableRef::~TableRef() {
+    while (kind == TableRefKind::kJoin && left && left->kind == TableRefKind::kJoin) {
+        TableRefPtr link = std::move(left);
+        left = std::move(link->left);
+    }
+}
 
 struct SelectItem {
     ExprPtr expr;

@@ -84,9 +84,33 @@ std::string SourceText::Line(int line) const {
     return std::string(l);
 }
 
+namespace {
+
+// The line as an error shows it: a line of a generated text can run to megabytes, of which the
+// start says enough. Cut on a character boundary of the UTF-8 text.
+std::string Shown(std::string line) {
+    constexpr size_t kMaxShown = 200;
+    if (line.size() <= kMaxShown) return line;
+    size_t cut = kMaxShown;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+    line.resize(cut);
+    return line + "...";
+}
+
+}  // namespace
+
 void SourceText::Fail(std::string_view construct, int line) const {
-    throw Error(kErrTranslate, "tsql",
-                std::string(construct) + " at line " + std::to_string(line) + ": " + Line(line));
+    throw Error(
+        kErrTranslate, "tsql",
+        std::string(construct) + " at line " + std::to_string(line) + ": " + Shown(Line(line)));
+}
+
+void SourceText::FailTooDeep(int line, bool stack_full) const {
+    std::string why = stack_full ? "for the stack of this thread"
+                                 : "(more than " + std::to_string(kMaxNesting) + " levels)";
+    throw Error(kErrOutOfStackSpace, "tsql",
+                "statement nested too deeply " + why + " at line " + std::to_string(line) + ": " +
+                    Shown(Line(line)));
 }
 
 LexResult Lex(std::string_view sql) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/tsql/translate.h"
+
 namespace arp::tsql {
 namespace {
 
@@ -32,6 +34,24 @@ class Parser {
     const SourceText& src_;
     size_t pos_ = 0;
     size_t next_comment_ = 0;
+    int depth_ = 0;
+
+    // One level of nesting for as long as it lives. Every construct the grammar takes apart
+    // by recursion holds one, so that a text nested without end raises the translator's
+    // error long before the stack runs out, whatever thread the caller runs it on.
+    class Nest {
+      public:
+        explicit Nest(Parser& p) : p_(p) {
+            if (++p_.depth_ > kMaxNesting) p_.src_.FailTooDeep(p_.Line());
+            p_.src_.CheckStack(p_.Line());
+        }
+        ~Nest() { --p_.depth_; }
+        Nest(const Nest&) = delete;
+        Nest& operator=(const Nest&) = delete;
+
+      private:
+        Parser& p_;
+    };
 
     const Token& Peek(size_t ahead = 0) const {
         size_t i = std::min(pos_ + ahead, lex_.tokens.size() - 1);
@@ -92,6 +112,7 @@ class Parser {
     // ---- statements -------------------------------------------------------------------
 
     StmtPtr ParseStatement() {
+        Nest nest(*this);  // blocks and IF bodies
         std::vector<std::string> leading;
         TakeComments(leading);
         StmtPtr s = ParseStatementBody();
@@ -449,6 +470,7 @@ class Parser {
     // ---- queries ----------------------------------------------------------------------
 
     std::shared_ptr<Query> ParseQuery() {
+        Nest nest(*this);  // subqueries, derived tables, parenthesized queries
         auto q = std::make_shared<Query>();
         q->line = Line();
         q->terms.push_back(ParseQueryTerm());
@@ -613,6 +635,7 @@ class Parser {
     }
 
     TableRefPtr ParseJoined() {
+        Nest nest(*this);  // parenthesized joins
         TableRefPtr left = ParseTablePrimary();
         for (;;) {
             int line = Line();
@@ -706,7 +729,11 @@ class Parser {
         return e;
     }
 
-    ExprPtr ParseExpr() { return ParseOr(); }
+    // Parentheses, function arguments, CASE and every other operand written inside another.
+    ExprPtr ParseExpr() {
+        Nest nest(*this);
+        return ParseOr();
+    }
 
     ExprPtr ParseOr() {
         ExprPtr l = ParseAnd();
@@ -728,6 +755,7 @@ class Parser {
 
     ExprPtr ParseNot() {
         if (Peek().IsWord("not")) {
+            Nest nest(*this);
             int line = Next().line;
             auto e = std::make_unique<Expr>(ExprKind::kNot, line);
             e->args.push_back(ParseNot());
@@ -849,6 +877,7 @@ class Parser {
     ExprPtr ParseUnary() {
         const Token& t = Peek();
         if (t.kind == TokKind::kOp && (t.text == "-" || t.text == "+" || t.text == "~")) {
+            Nest nest(*this);
             std::string op = t.text;
             int line = Next().line;
             auto e = std::make_unique<Expr>(ExprKind::kUnary, line);

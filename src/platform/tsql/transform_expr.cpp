@@ -8,6 +8,7 @@
 #include <cctype>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "platform/tsql/transformer.h"
 
@@ -270,6 +271,7 @@ bool NeedsParens(const Expr& parent, const Expr& child, bool right) {
 }  // namespace
 
 void Transformer::EmitExprTo(const Expr& e, std::string& out) {
+    src_.CheckStack(e.line);
     // An operand that is itself an operator expression keeps its own parentheses.
     auto operand = [&](const Expr& a) {
         if (a.kind == ExprKind::kBinary) {
@@ -338,26 +340,9 @@ void Transformer::EmitExprTo(const Expr& e, std::string& out) {
             }
             return;
         }
-        case ExprKind::kBinary: {
-            const Expr& l = *e.args[0];
-            const Expr& r = *e.args[1];
-            bool comparison = IsComparison(e.op);
-            auto side = [&](const Expr& child, bool right) {
-                bool parens = NeedsParens(e, child, right);
-                if (parens) out += '(';
-                if (comparison)
-                    EmitComparisonOperand(child, out);
-                else
-                    EmitExprTo(child, out);
-                if (parens) out += ')';
-            };
-            side(l, false);
-            out += ' ';
-            out += e.op == "^" ? "#" : e.op;
-            out += ' ';
-            side(r, true);
+        case ExprKind::kBinary:
+            EmitBinary(e, out);
             return;
-        }
         case ExprKind::kNot: {
             out += "NOT ";
             operand(*e.args[0]);
@@ -475,6 +460,35 @@ void Transformer::EmitExprTo(const Expr& e, std::string& out) {
             return;
     }
     Fail("unsupported expression", e.line);
+}
+
+void Transformer::EmitBinary(const Expr& top, std::string& out) {
+    // A chain a + b + c ... is a tree as deep as the chain is long, down its left operands;
+    // it is written along that side by a loop, so that no length of chain runs out of stack.
+    // spine[i + 1] is the left operand of spine[i]; the last one's left operand is no operator.
+    std::vector<const Expr*> spine{&top};
+    while (spine.back()->args[0]->kind == ExprKind::kBinary)
+        spine.push_back(spine.back()->args[0].get());
+    auto operand = [&](const Expr& parent, const Expr& child, bool right) {
+        bool parens = NeedsParens(parent, child, right);
+        if (parens) out += '(';
+        if (IsComparison(parent.op))
+            EmitComparisonOperand(child, out);
+        else
+            EmitExprTo(child, out);
+        if (parens) out += ')';
+    };
+    for (size_t i = 0; i + 1 < spine.size(); ++i)
+        if (NeedsParens(*spine[i], *spine[i + 1], false)) out += '(';
+    operand(*spine.back(), *spine.back()->args[0], false);
+    for (size_t i = spine.size(); i-- > 0;) {
+        const Expr& e = *spine[i];
+        out += ' ';
+        out += e.op == "^" ? "#" : e.op;
+        out += ' ';
+        operand(e, *e.args[1], true);
+        if (i > 0 && NeedsParens(*spine[i - 1], e, false)) out += ')';
+    }
 }
 
 void Transformer::EmitConvert(const Expr& e, std::string& out) {

@@ -10,8 +10,8 @@
 //   errors, but their rows are not kept.
 // - Statements are planned only when they run, so a branch that is not taken may name a
 //   table that does not exist, as on the original server.
-#include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/tsql/transformer.h"
 
@@ -112,6 +112,7 @@ struct ProceduralEmitter {
     }
 
     void Emit(const Stmt& s, std::string& out, int depth) {
+        t.src_.CheckStack(s.line);
         Comments(s, out, depth);
         switch (s.kind) {
             case StmtKind::kDeclare:
@@ -183,13 +184,13 @@ struct ProceduralEmitter {
     void EmitBody(const Stmt& s, std::string& out, int depth) {
         size_t before = out.size();
         Emit(s, out, depth);
-        if (out.size() == before || IsOnlyComments(out.substr(before))) {
+        if (out.size() == before || IsOnlyComments(std::string_view(out).substr(before))) {
             Indent(out, depth);
             out += "NULL;\n";
         }
     }
 
-    static bool IsOnlyComments(const std::string& text) {
+    static bool IsOnlyComments(std::string_view text) {
         size_t pos = 0;
         while (pos < text.size()) {
             size_t end = text.find('\n', pos);
@@ -218,16 +219,24 @@ struct ProceduralEmitter {
         if (c.into) t.Fail("unsupported SELECT @variable ... INTO", s.line);
         // An expression that reads a variable assigned by the same SELECT would see each
         // row's earlier assignment on the original server; a loop over a query cannot.
-        for (const auto& item : c.items) {
-            std::function<bool(const Expr&)> reads = [&](const Expr& e) {
+        // A list of operands still to look at rather than recursion: an operator chain is as
+        // deep as it is long.
+        auto reads = [&](const Expr& root) {
+            std::vector<const Expr*> pending{&root};
+            while (!pending.empty()) {
+                const Expr& e = *pending.back();
+                pending.pop_back();
                 if (e.kind == ExprKind::kVariable) {
                     for (const auto& other : c.items)
                         if (EqualsNoCase(other.variable, e.text)) return true;
                 }
                 for (const auto& a : e.args)
-                    if (a && reads(*a)) return true;
-                return e.else_expr && reads(*e.else_expr);
-            };
+                    if (a) pending.push_back(a.get());
+                if (e.else_expr) pending.push_back(e.else_expr.get());
+            }
+            return false;
+        };
+        for (const auto& item : c.items) {
             if (reads(*item.expr))
                 t.Fail("unsupported SELECT that reads a variable it assigns", s.line);
         }

@@ -23,7 +23,15 @@ std::string Transformer::EmitFrom(const std::vector<TableRefPtr>& from) {
     return out;
 }
 
+std::vector<const TableRef*> JoinSpine(const TableRef& join) {
+    std::vector<const TableRef*> spine{&join};
+    while (spine.back()->left->kind == TableRefKind::kJoin)
+        spine.push_back(spine.back()->left.get());
+    return spine;
+}
+
 std::string Transformer::EmitTableRef(const TableRef& t) {
+    src_.CheckStack(t.line);
     switch (t.kind) {
         case TableRefKind::kTable: {
             std::string out = EmitObjName(t.table);
@@ -33,27 +41,35 @@ std::string Transformer::EmitTableRef(const TableRef& t) {
         case TableRefKind::kDerived:
             return "(" + EmitQuery(*t.query) + ") " + QuoteIdentifier(Lower(t.alias));
         case TableRefKind::kJoin: {
-            std::string out = EmitTableRef(*t.left);
-            switch (t.join) {
-                case JoinKind::kInner:
-                    out += " INNER JOIN ";
-                    break;
-                case JoinKind::kLeft:
-                    out += " LEFT JOIN ";
-                    break;
-                case JoinKind::kRight:
-                    out += " RIGHT JOIN ";
-                    break;
-                case JoinKind::kFull:
-                    out += " FULL JOIN ";
-                    break;
-                case JoinKind::kCross:
-                    out += " CROSS JOIN ";
-                    break;
+            const std::vector<const TableRef*> spine = JoinSpine(t);
+            std::string out;
+            for (const TableRef* j : spine)
+                if (j->parenthesized) out += '(';
+            out += EmitTableRef(*spine.back()->left);
+            for (size_t i = spine.size(); i-- > 0;) {
+                const TableRef& j = *spine[i];
+                switch (j.join) {
+                    case JoinKind::kInner:
+                        out += " INNER JOIN ";
+                        break;
+                    case JoinKind::kLeft:
+                        out += " LEFT JOIN ";
+                        break;
+                    case JoinKind::kRight:
+                        out += " RIGHT JOIN ";
+                        break;
+                    case JoinKind::kFull:
+                        out += " FULL JOIN ";
+                        break;
+                    case JoinKind::kCross:
+                        out += " CROSS JOIN ";
+                        break;
+                }
+                out += EmitTableRef(*j.right);
+                if (j.on) out += " ON " + EmitExpr(*j.on);
+                if (j.parenthesized) out += ')';
             }
-            out += EmitTableRef(*t.right);
-            if (t.on) out += " ON " + EmitExpr(*t.on);
-            return t.parenthesized ? "(" + out + ")" : out;
+            return out;
         }
     }
     Fail("unsupported table source", t.line);
@@ -126,6 +142,7 @@ std::string Transformer::EmitSetBranch(const QueryTerm& t) {
 }
 
 std::string Transformer::EmitQuery(const Query& q) {
+    src_.CheckStack(q.line);
     if (q.terms.size() == 1) {
         const QueryTerm& t = q.terms[0];
         if (t.core) return EmitSelectCore(*t.core, false, &q.order_by, false);

@@ -9,6 +9,8 @@
 //    join conditions move to WHERE, which means the same;
 //  - any outer join: the whole FROM list is evaluated as written in a subquery that carries
 //    the target row's ctid and the new values, and the target rows are updated by ctid.
+#include <vector>
+
 #include "platform/tsql/transformer.h"
 
 namespace arp::tsql {
@@ -22,32 +24,59 @@ bool FlattenInner(const TableRef& t, std::vector<const TableRef*>& leaves,
         leaves.push_back(&t);
         return true;
     }
-    if (t.join != JoinKind::kInner && t.join != JoinKind::kCross) return false;
-    if (!FlattenInner(*t.left, leaves, conds) || !FlattenInner(*t.right, leaves, conds))
-        return false;
-    if (t.on) conds.push_back(t.on.get());
+    const std::vector<const TableRef*> spine = JoinSpine(t);
+    for (const TableRef* j : spine)
+        if (j->join != JoinKind::kInner && j->join != JoinKind::kCross) return false;
+    leaves.push_back(spine.back()->left.get());
+    for (size_t i = spine.size(); i-- > 0;) {
+        if (!FlattenInner(*spine[i]->right, leaves, conds)) return false;
+        if (spine[i]->on) conds.push_back(spine[i]->on.get());
+    }
     return true;
 }
 
 void CollectLeaves(const TableRef& t, std::vector<const TableRef*>& leaves) {
-    if (t.kind == TableRefKind::kJoin) {
-        CollectLeaves(*t.left, leaves);
-        CollectLeaves(*t.right, leaves);
-    } else {
+    if (t.kind != TableRefKind::kJoin) {
         leaves.push_back(&t);
+        return;
     }
+    const std::vector<const TableRef*> spine = JoinSpine(t);
+    leaves.push_back(spine.back()->left.get());
+    for (size_t i = spine.size(); i-- > 0;) CollectLeaves(*spine[i]->right, leaves);
 }
 
 bool SameName(const ObjName& a, const ObjName& b) {
     return EqualsNoCase(a.Last().text, b.Last().text) && a.Last().temp == b.Last().temp;
 }
 
+// A value read twice would be evaluated twice: a subquery once more per row, a parameter
+// marker twice in the text, which the caller binds once.
+bool ReadsOnce(const Expr& root) {
+    std::vector<const Expr*> pending{&root};
+    while (!pending.empty()) {
+        const Expr& e = *pending.back();
+        pending.pop_back();
+        if (e.query || e.kind == ExprKind::kParam) return false;
+        for (const auto& a : e.args)
+            if (a) pending.push_back(a.get());
+        if (e.else_expr) pending.push_back(e.else_expr.get());
+    }
+    return true;
+}
+
+// SET c = c, by the column's own name.
+bool AssignsItself(const Assignment& a) {
+    const Expr& v = *a.value;
+    return a.op == "=" && v.kind == ExprKind::kColumn && v.name.parts.size() == 1 &&
+           EqualsNoCase(v.name.parts[0].text, a.column.parts.back().text);
+}
+
 }  // namespace
 
-std::string Transformer::EmitUpdate(const Stmt& s) {
+// The FROM item the UPDATE's target names, or none when the target stands outside the FROM
+// list.
+const TableRef* Transformer::BoundTarget(const Stmt& s) const {
     const ObjName& target = s.table;
-
-    // Which FROM item is the target?
     std::vector<const TableRef*> leaves;
     for (const auto& f : s.from) CollectLeaves(*f, leaves);
     const TableRef* bound = nullptr;
@@ -78,7 +107,44 @@ std::string Transformer::EmitUpdate(const Stmt& s) {
     }
     if (bound && bound->kind != TableRefKind::kTable)
         Fail("unsupported UPDATE of a derived table", s.line);
+    return bound;
+}
 
+const ObjName& Transformer::UpdatedTable(const Stmt& s) const {
+    const TableRef* bound = BoundTarget(s);
+    return bound ? bound->table : s.table;
+}
+
+// T-SQL writes every row an UPDATE names, new values or not; PostgreSQL writes a new version
+// of each such row and of its index entries. A row of a temporary table that already holds
+// every new value is left as it is: the table is the session's own (no trigger, no other
+// reader, no lock anyone waits on), so nothing can tell. Old and new values are compared as
+// texts, which tell apart what equality does not (1.0 and 1.00, 'a' and 'A' in citext, 0 and
+// -0): the same text means that the value stored would be the one already there. Only an
+// UPDATE of every row (no FROM, no WHERE) is filtered: it evaluates every value on every row
+// either way, so the filter can neither hide an error nor raise a new one.
+std::string Transformer::UnchangedRowsFilter(const Stmt& s, const std::vector<std::string>& columns,
+                                             const std::vector<std::string>& values) const {
+    std::string old_values, new_values;
+    size_t compared = 0;
+    for (size_t i = 0; i < s.sets.size(); ++i) {
+        if (!ReadsOnce(*s.sets[i].value)) return {};
+        if (AssignsItself(s.sets[i])) continue;
+        if (compared++) {
+            old_values += ", ";
+            new_values += ", ";
+        }
+        old_values += "CAST(" + columns[i] + " AS text)";
+        new_values += "CAST(" + values[i] + " AS text)";
+    }
+    if (compared == 0) return " WHERE false";  // nothing but c = c
+    if (compared == 1) return " WHERE " + old_values + " IS DISTINCT FROM " + new_values;
+    return " WHERE (" + old_values + ") IS DISTINCT FROM (" + new_values + ")";
+}
+
+std::string Transformer::EmitUpdate(const Stmt& s) {
+    const ObjName& target = s.table;
+    const TableRef* bound = BoundTarget(s);
     const ObjName& physical = bound ? bound->table : target;
     std::string table = EmitObjName(physical);
     std::string ref_name =
@@ -117,6 +183,8 @@ std::string Transformer::EmitUpdate(const Stmt& s) {
         }
         if (!s.from.empty()) out += " FROM " + EmitFrom(s.from);
         if (s.where) out += " WHERE " + EmitExpr(*s.where);
+        if (s.from.empty() && !s.where && physical.Last().temp)
+            out += UnchangedRowsFilter(s, columns, values);
         return out;
     }
 

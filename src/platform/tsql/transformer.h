@@ -12,6 +12,11 @@
 
 namespace arp::tsql {
 
+// The joins down the left side of a join tree, the given one first. A chain t1 join t2 join
+// t3 ... is a tree as deep as the chain is long; walking it by this list rather than by
+// recursion lets the chain run to any length.
+std::vector<const TableRef*> JoinSpine(const TableRef& join);
+
 class Transformer {
   public:
     explicit Transformer(const SourceText& src) : src_(src) {}
@@ -55,9 +60,14 @@ class Transformer {
     std::string EmitOrderBy(const std::vector<OrderItem>& items);
     std::string EmitSetBranch(const QueryTerm& t);
     void EmitComparisonOperand(const Expr& e, std::string& out);
+    void EmitBinary(const Expr& e, std::string& out);
     void EmitFunction(const Expr& e, std::string& out);
     void EmitConvert(const Expr& e, std::string& out);
     std::string EmitStatement(const Stmt& s);  // one non-procedural statement, without ";"
+    const TableRef* BoundTarget(const Stmt& s) const;
+    const ObjName& UpdatedTable(const Stmt& s) const;
+    std::string UnchangedRowsFilter(const Stmt& s, const std::vector<std::string>& columns,
+                                    const std::vector<std::string>& values) const;
 
     const SourceText& src_;
     bool procedural_ = false;

@@ -41,9 +41,21 @@ std::string Transformer::TransformBatch(const Batch& batch) {
     bool any = false;
     // The original server keeps statistics of a temporary table as rows arrive; PostgreSQL
     // never analyses temporary tables by itself, and a plan made for a table of no rows joins
-    // thousands of them by nested loops. Each temporary table that the batch fills is analysed
-    // once at its end.
-    std::vector<std::string> filled;
+    // thousands of them by nested loops. A temporary table that the batch fills is analysed
+    // once at its end, for the statements of later batches that join and group it (the
+    // batch's own were planned before): the work tables a batch builds for the batches after
+    // it. A table the batch goes on to update after its last fill is the batch finishing its
+    // own result, which is then read out as it stands; statistics would serve no plan there,
+    // and gathering them over every row and its older versions costs more than the read.
+    struct Filled {
+        std::string name;
+        bool updated_since = false;
+    };
+    std::vector<Filled> filled;
+    auto find = [&](const std::string& name) {
+        return std::find_if(filled.begin(), filled.end(),
+                            [&](const Filled& f) { return f.name == name; });
+    };
     for (const auto& s : batch.statements) {
         std::string sql = EmitStatement(*s);
         if (sql.empty()) continue;
@@ -53,12 +65,19 @@ std::string Transformer::TransformBatch(const Batch& batch) {
         any = true;
         if (s->kind == StmtKind::kInsert && !s->table.parts.empty() && s->table.Last().temp) {
             std::string name = EmitObjName(s->table);
-            if (std::find(filled.begin(), filled.end(), name) == filled.end())
-                filled.push_back(name);
+            auto it = find(name);
+            if (it == filled.end())
+                filled.push_back({name});
+            else
+                it->updated_since = false;
+        } else if (s->kind == StmtKind::kUpdate) {
+            auto it = find(EmitObjName(UpdatedTable(*s)));
+            if (it != filled.end()) it->updated_since = true;
         }
     }
     if (!any) return {};
-    for (const auto& name : filled) out += ";\nANALYZE " + name;
+    for (const auto& f : filled)
+        if (!f.updated_since) out += ";\nANALYZE " + f.name;
     for (const auto& c : batch.trailing_comments) out += "\n" + c;
     return out;
 }
