@@ -10,16 +10,12 @@
 #include "common/c_data_source.h"
 #include "common/c_parse.h"
 #include "common/globals.h"
+#include "common/sql_text.h"
 #include "platform/ado/connection.h"
 #include "platform/automation/object_context.h"
-#include "reconcile/sql_text.h"
 
 namespace arp {
 namespace {
-
-using reconcile::ScriptText;
-using reconcile::SqlLiteral;
-using reconcile::TrimBlanks;
 
 constexpr const char* kSource = "nuvArpAmountCheck.clsCheck";
 
@@ -86,7 +82,7 @@ std::string ItemClassList(const ado::ConnectionPtr& cn) {
     for (; !rs->EOF_(); rs->MoveNext()) {
         std::string tail = rs->Value("FItemClassID").ToString();
         int32_t id = 0;
-        if (!reconcile::ParseIntText(tail, id))
+        if (!ParseIntText(tail, id))
             Raise(kErrTypeMismatch, kSource,
                   "the profile key " + rs->Value("fkey").ToString() +
                       " does not end in an item class id");
