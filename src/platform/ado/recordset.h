@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/automation/disp_type.h"
 #include "platform/automation/variant.h"
 
 namespace arp::ado {
@@ -149,3 +150,9 @@ using RecordsetPtr = std::shared_ptr<Recordset>;
 inline RecordsetPtr NewRecordset() { return std::make_shared<Recordset>(); }
 
 }  // namespace arp::ado
+
+// Dispatch tables show recordset parameters and results as Recordset.
+template <>
+struct arp::DispTypeOf<arp::ado::Recordset> {
+    static constexpr DispType kType = DispType::Recordset;
+};
