@@ -281,6 +281,19 @@ TEST_F(AdoDb, CapabilitiesComeFromTheDriver) {
     EXPECT_EQ(Raised([&] { cn->Close(); }).Number(), kErrAdoClosed);
 }
 
+TEST_F(AdoDb, APostgresConnectionSendsOnlyTranslatedText) {
+    auto cn = db_.Connect();
+    cn->ExecuteNative("create table kept (a int); insert into kept values (1)");
+    // PostgreSQL would run this text as it stands; the translator does not know DELETE.
+    Error e = Raised([&] { cn->Execute("delete from kept"); });
+    EXPECT_EQ(e.Number(), kErrAdoArguments) << e.Description();
+    EXPECT_EQ(e.Source(), "tsql");
+    EXPECT_EQ(cn->ExecuteNative("select count(*) as n from kept")->Value("n").ToLong(), 1)
+        << "nothing of the text reached the server";
+    EXPECT_EQ(cn->Execute("select top 1 a from kept")->Value("a").ToLong(), 1)
+        << "the T-SQL that the translator knows runs";
+}
+
 TEST_F(AdoDb, CommandTimeoutEndsALongStatement) {
     auto cn = db_.Connect();
     cn->CommandTimeout = 1;
