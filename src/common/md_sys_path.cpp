@@ -67,11 +67,13 @@ std::string ComponentFilePath() {
     if (::dladdr1(reinterpret_cast<void*>(&ComponentFilePath), &info,
                   reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 ||
         info.dli_fname == nullptr)
-        Raise(76, "mdSysPath", "The dynamic loader does not know this component's file");
+        Raise(kErrPathNotFound, "mdSysPath",
+              "The dynamic loader does not know this component's file");
     // Linked into the program itself: the loader names the program only by how it was started.
     if (map == nullptr || map->l_name == nullptr || map->l_name[0] == '\0') {
         std::string exe = ReadLink("/proc/self/exe");
-        if (exe.empty()) Raise(76, "mdSysPath", "The process does not know its own file");
+        if (exe.empty())
+            Raise(kErrPathNotFound, "mdSysPath", "The process does not know its own file");
         return exe;
     }
     char resolved[PATH_MAX];

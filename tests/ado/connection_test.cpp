@@ -150,13 +150,13 @@ TEST_F(AdoDb, ABatchGivesItsFirstResultWithColumns) {
     }
 
     Error e = Raised([&] { cn->ExecuteNative("select 1 as a; select * from no_such_table"); });
-    EXPECT_EQ(e.Number(), odbc::kErrStatementFailed)
+    EXPECT_EQ(e.Number(), kErrAdoProvider)
         << "a failing statement after the first result is not lost";
     EXPECT_TRUE(Contains(e.Description(), "no_such_table")) << e.Description();
     EXPECT_TRUE(Contains(e.Description(), "42P01")) << "the SQLSTATE is named: " << e.Description();
     ASSERT_FALSE(cn->Errors().empty());
     EXPECT_EQ(cn->Errors().front().SQLState, "42P01");
-    EXPECT_EQ(cn->Errors().front().Number, odbc::kErrStatementFailed);
+    EXPECT_EQ(cn->Errors().front().Number, kErrAdoProvider);
 
     EXPECT_EQ(cn->ExecuteNative("select count(*) as n from b1")->Value(0).ToLong(), 2)
         << "the connection stays usable after a failed batch";
@@ -169,7 +169,7 @@ TEST_F(AdoDb, TempTablesBelongToTheirConnection) {
     a->ExecuteNative("create temp table amtcheck (fid int); insert into amtcheck values (1)");
     EXPECT_EQ(a->ExecuteNative("select count(*) from amtcheck")->Value(0).ToLong(), 1);
     Error e = Raised([&] { b->ExecuteNative("select * from amtcheck"); });
-    EXPECT_EQ(e.Number(), odbc::kErrStatementFailed) << "another connection does not see it";
+    EXPECT_EQ(e.Number(), kErrAdoProvider) << "another connection does not see it";
     EXPECT_TRUE(Contains(e.Description(), "42P01")) << e.Description();
     b->ExecuteNative("create temp table amtcheck (other text)");  // its own, of the same name
     EXPECT_EQ(b->ExecuteNative("select count(*) from amtcheck")->Value(0).ToLong(), 0);
@@ -180,8 +180,7 @@ TEST_F(AdoDb, TempTablesBelongToTheirConnection) {
     EXPECT_EQ(a->State(), adStateClosed);
     EXPECT_EQ(rs->Value("fid").ToLong(), 1) << "a disconnected recordset outlives its connection";
     auto c = db_.Connect();
-    EXPECT_EQ(Raised([&] { c->ExecuteNative("select * from amtcheck"); }).Number(),
-              odbc::kErrStatementFailed)
+    EXPECT_EQ(Raised([&] { c->ExecuteNative("select * from amtcheck"); }).Number(), kErrAdoProvider)
         << "the temp table went with its connection";
 }
 
@@ -298,7 +297,7 @@ TEST_F(AdoDb, CommandTimeoutEndsALongStatement) {
     auto cn = db_.Connect();
     cn->CommandTimeout = 1;
     Error e = Raised([&] { cn->ExecuteNative("select pg_sleep(5)"); });
-    EXPECT_EQ(e.Number(), odbc::kErrTimeout)
+    EXPECT_EQ(e.Number(), kErrTimeout)
         << "a statement past its time-out fails: " << e.Description();
     cn->CommandTimeout = 0;
     EXPECT_EQ(cn->ExecuteNative("select pg_sleep(1.2), 1 as a")->Value("a").ToLong(), 1)
@@ -325,7 +324,7 @@ TEST(AdoConnect, FailuresAreNumberedAndKeepThePasswordSecret) {
     for (const Case& c : cases) {
         auto cn = NewConnection();
         Error e = Raised([&] { cn->Open(c.connect_string); });
-        EXPECT_EQ(e.Number(), odbc::kErrConnectFailed) << c.connect_string;
+        EXPECT_EQ(e.Number(), kErrConnectFailed) << c.connect_string;
         EXPECT_TRUE(Contains(e.Description(), c.expect_in_description)) << e.Description();
         EXPECT_FALSE(Contains(e.Description(), secret))
             << "the password leaked: " << e.Description();
@@ -338,7 +337,7 @@ TEST(AdoConnect, FailuresAreNumberedAndKeepThePasswordSecret) {
         cn->Open("Driver=PostgreSQL Unicode;Servername=" + std::string(dir) + ";Port=5432;", "user",
                  secret);
     });
-    EXPECT_EQ(e.Number(), odbc::kErrConnectFailed);
+    EXPECT_EQ(e.Number(), kErrConnectFailed);
     EXPECT_FALSE(Contains(e.Description(), secret)) << e.Description();
     rmdir(dir);
 }
@@ -360,7 +359,7 @@ TEST_F(AdoDb, RejectedStatementsNameTheServersMessage) {
             cn->ExecuteNative(c.sql);
             ADD_FAILURE() << c.sql << " was accepted";
         } catch (const odbc::DbError& e) {
-            EXPECT_EQ(e.Number(), odbc::kErrStatementFailed) << c.sql;
+            EXPECT_EQ(e.Number(), kErrAdoProvider) << c.sql;
             EXPECT_TRUE(Contains(e.Description(), c.sqlstate)) << c.sql << ": " << e.Description();
             EXPECT_EQ(e.SqlState(), c.sqlstate);
             EXPECT_EQ(e.Description().find("SQLSTATE"), e.Description().rfind("SQLSTATE"))

@@ -47,7 +47,7 @@ TEST_P(TranslationCases, RunsWithTsqlResult) {
             std::string out = TranslateToPostgres(c.batches.back());
             ADD_FAILURE() << "translation should fail with '" << c.error << "' but gave:\n" << out;
         } catch (const Error& e) {
-            EXPECT_EQ(e.Number(), kErrTranslate) << "unknown constructs raise error 3001";
+            EXPECT_EQ(e.Number(), kErrAdoArguments) << "unknown constructs raise error 3001";
             EXPECT_EQ(e.Source(), "tsql");
             EXPECT_NE(e.Description().find(c.error), std::string::npos)
                 << "error text does not name the construct and line: " << e.Description();

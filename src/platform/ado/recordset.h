@@ -46,10 +46,6 @@ enum FieldAttributeEnum : int32_t { adFldUnspecified = -1 };
 enum ObjectStateEnum : int32_t { adStateClosed = 0, adStateOpen = 1 };
 
 // ADO error numbers of the recordset beyond those of the automation core.
-enum AdoErrNo : int32_t {
-    kErrAdoNotAllowed = 3219,     // operation is not allowed in this context
-    kErrAdoDuplicateName = 3367,  // an object with that name is already in the collection
-};
 
 // Whether a type code is one of the text types (adBSTR, adChar, adWChar, adVarChar,
 // adLongVarChar, adVarWChar, adLongVarWChar) or of the date types (adDate, adDBDate).

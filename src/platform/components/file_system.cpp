@@ -14,14 +14,6 @@ namespace {
 
 constexpr const char* kSource = "Scripting.FileSystemObject";
 
-enum : int32_t {
-    kErrDeviceIo = 57,
-    kErrFileExists = 58,
-    kErrPermissionDenied = 70,
-    kErrPathFileAccess = 75,
-    kErrPathNotFound = 76,
-};
-
 class LocalTextStream : public TextStream {
   public:
     LocalTextStream(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
@@ -65,7 +57,7 @@ class LocalFileSystemObject : public FileSystemObject {
             int err = errno;
             int32_t number = err == ENOENT || err == ENOTDIR                 ? kErrPathNotFound
                              : err == EACCES || err == EROFS || err == EPERM ? kErrPermissionDenied
-                                                                             : kErrPathFileAccess;
+                                                                             : kErrPathAccess;
             Raise(number, kSource, "Cannot create " + path + ": " + std::strerror(err));
         }
         return std::make_shared<LocalTextStream>(file, path);

@@ -353,7 +353,7 @@ std::string Connection::InfoString(SQLUSMALLINT info) {
     SQLWCHAR buffer[512] = {};
     SQLSMALLINT length = 0;
     SQLRETURN rc = SQLGetInfoW(dbc_, info, buffer, sizeof buffer, &length);
-    if (!Ok(rc)) RaiseFrom(kErrStatementFailed, kSource, SQL_HANDLE_DBC, dbc_, "SQLGetInfo failed");
+    if (!Ok(rc)) RaiseFrom(kErrAdoProvider, kSource, SQL_HANDLE_DBC, dbc_, "SQLGetInfo failed");
     size_t chars = std::min<size_t>(static_cast<size_t>(length) / sizeof(SQLWCHAR), 511);
     return FromWide(buffer, chars);
 }
@@ -361,7 +361,7 @@ std::string Connection::InfoString(SQLUSMALLINT info) {
 uint32_t Connection::InfoUInt32(SQLUSMALLINT info) {
     SQLUINTEGER value = 0;
     SQLRETURN rc = SQLGetInfoW(dbc_, info, &value, sizeof value, nullptr);
-    if (!Ok(rc)) RaiseFrom(kErrStatementFailed, kSource, SQL_HANDLE_DBC, dbc_, "SQLGetInfo failed");
+    if (!Ok(rc)) RaiseFrom(kErrAdoProvider, kSource, SQL_HANDLE_DBC, dbc_, "SQLGetInfo failed");
     return value;
 }
 
@@ -370,7 +370,7 @@ uint32_t Connection::InfoUInt32(SQLUSMALLINT info) {
 Statement::Statement(Connection& connection) : connection_(connection) {
     if (!connection.Connected()) Raise(kErrAdoClosed, kSource);
     if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, connection.Handle(), &stmt_))) {
-        connection.RaiseFrom(kErrStatementFailed, kSource, SQL_HANDLE_DBC, connection.Handle(),
+        connection.RaiseFrom(kErrAdoProvider, kSource, SQL_HANDLE_DBC, connection.Handle(),
                              "No statement handle could be made");
     }
 }
@@ -381,7 +381,7 @@ void Statement::Check(SQLRETURN rc, std::string_view what) {
     infos_.clear();
     if (rc == SQL_SUCCESS_WITH_INFO) infos_ = connection_.Diagnostics(SQL_HANDLE_STMT, stmt_);
     if (!Ok(rc) && rc != SQL_NO_DATA) {
-        connection_.RaiseFrom(kErrStatementFailed, kSource, SQL_HANDLE_STMT, stmt_, what);
+        connection_.RaiseFrom(kErrAdoProvider, kSource, SQL_HANDLE_STMT, stmt_, what);
     }
 }
 

@@ -22,13 +22,6 @@
 
 namespace arp::odbc {
 
-// Error numbers the data layer raises, as ADO numbers them.
-enum OdbcErrNo : int32_t {
-    kErrConnectFailed = -2147467259,    // E_FAIL: the connection could not be opened
-    kErrStatementFailed = -2147217900,  // the server refused the statement
-    kErrTimeout = -2147217871,          // the command ran past its time-out
-};
-
 // One diagnostic record of a handle.
 struct Diagnostic {
     std::string sqlstate;

@@ -85,7 +85,7 @@ std::string SourceText::Line(int line) const {
 }
 
 void SourceText::Fail(std::string_view construct, int line) const {
-    throw Error(kErrTranslate, "tsql",
+    throw Error(kErrAdoArguments, "tsql",
                 std::string(construct) + " at line " + std::to_string(line) + ": " + Line(line));
 }
 

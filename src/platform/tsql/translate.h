@@ -11,9 +11,6 @@
 
 namespace arp::tsql {
 
-// Error number raised for a construct the translator does not know.
-inline constexpr int kErrTranslate = 3001;
-
 // Translates one T-SQL batch. Several statements come back separated by ";" and line breaks;
 // a procedural batch (variables, IF, BEGIN/END) becomes a DO block, followed by a SELECT of
 // the first result set it produced when it produces one. A batch that does nothing on
