@@ -6,7 +6,8 @@
 // omitted optional ones with the defaults they took)
 // and the votes of the activity — a readable listing, or with --json one object
 // {"result": V, "args": [V, ...], "votes": [...]}. A raised error prints
-// {"error": {"number": N, "source": .., "description": ..}} and exits 3. Bad usage (malformed
+// {"error": {"number": N, "source": .., "description": ..}} (with "sqlstate" when the database
+// refused the work) and exits 3. Bad usage (malformed
 // argument, unknown ProgID or method, wrong argument count) exits 2 with a message on stderr and
 // nothing on stdout.
 #include <iostream>
@@ -25,11 +26,6 @@ struct CallOptions {
     bool json = false;
     std::vector<std::string> words;  // PROGID METHOD ARG...
 };
-
-Json ErrorJson(const Error& e) {
-    return {{"error",
-             {{"number", e.Number()}, {"source", e.Source()}, {"description", e.Description()}}}};
-}
 
 std::string Signature(const MethodInfo& m) {
     std::string s = m.name + "(";

@@ -8,6 +8,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/automation/dictionary.h"
 #include "platform/automation/vector.h"
+#include "platform/odbc/odbc.h"
 
 namespace arp::host {
 namespace {
@@ -292,6 +293,13 @@ Variant VariantFromArgument(const std::string& text) {
 }
 
 Json JsonFromVariant(const Variant& v) { return Writer{}.Write(v); }
+
+Json ErrorJson(const Error& e) {
+    Json error = {{"number", e.Number()}, {"source", e.Source()}, {"description", e.Description()}};
+    if (auto db = dynamic_cast<const odbc::DbError*>(&e); db && !db->SqlState().empty())
+        error["sqlstate"] = db->SqlState();
+    return {{"error", std::move(error)}};
+}
 
 std::string DisplayText(const Variant& v) {
     switch (v.Type()) {

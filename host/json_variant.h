@@ -29,6 +29,10 @@ Variant VariantFromJson(const Json& j);
 Variant VariantFromArgument(const std::string& text);
 Json JsonFromVariant(const Variant& v);
 
+// {"error": {"number": N, "source": .., "description": ..}}, with "sqlstate" when the database
+// refused the work.
+Json ErrorJson(const Error& e);
+
 // A readable one-line (or, for recordsets, tabular) text of a variant for the table output.
 std::string DisplayText(const Variant& v);
 

@@ -29,7 +29,8 @@ struct Diagnostic {
     std::string message;
 };
 
-// A numbered error raised by the data layer; it keeps the diagnostics it was made from.
+// A numbered error raised by the data layer; it keeps the diagnostics it was made from, whose
+// messages hold no secret of the connection.
 class DbError : public Error {
   public:
     DbError(int32_t number, std::string source, std::string description,
