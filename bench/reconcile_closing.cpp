@@ -161,7 +161,6 @@ void BM_DirectOdbc(benchmark::State& state) {
         for (const char* t : {"#AmtCheck", "#AmtDetail", "#AmtAcct"})
             scripts.push_back(tsql::TranslateToPostgres(std::string("drop Table ") + t));
     }
-    odbc::PrepareProcess();  // our driver settings, whichever benchmark runs first
     SQLHENV env = SQL_NULL_HENV;
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);
@@ -169,7 +168,7 @@ void BM_DirectOdbc(benchmark::State& state) {
     for (auto _ : state) {
         SQLHDBC dbc = SQL_NULL_HDBC;
         SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-        std::string cs = db.ConnectString();
+        std::string cs = db.ConnectString() + "CommLog=0;Debug=0;";
         Check(SQLDriverConnect(dbc, nullptr, (SQLCHAR*)cs.c_str(), SQL_NTS, nullptr, 0, nullptr,
                                SQL_DRIVER_NOPROMPT),
               SQL_HANDLE_DBC, dbc, "connect");

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 
 #include "platform/ado/command.h"
 #include "platform/odbc/odbc.h"
@@ -291,6 +295,45 @@ TEST_F(AdoDb, APostgresConnectionSendsOnlyTranslatedText) {
         << "nothing of the text reached the server";
     EXPECT_EQ(cn->Execute("select top 1 a from kept")->Value("a").ToLong(), 1)
         << "the T-SQL that the translator knows runs";
+}
+
+// The value a variable had when the process started: the kernel keeps that copy apart from what
+// setenv changes later.
+std::optional<std::string> StartingValue(const std::string& name) {
+    std::ifstream in("/proc/self/environ", std::ios::binary);
+    for (std::string entry; std::getline(in, entry, '\0');)
+        if (entry.rfind(name + "=", 0) == 0) return entry.substr(name.size() + 1);
+    return std::nullopt;
+}
+
+TEST_F(AdoDb, ConnectingChangesNoEnvironmentVariable) {
+    auto cn = db_.Connect();
+    EXPECT_EQ(cn->Execute("select 1 as a")->Value("a").ToLong(), 1);
+    for (const char* name : {"ODBCSYSINI", "ODBCINSTINI", "PGCLIENTENCODING"}) {
+        const char* now = std::getenv(name);
+        EXPECT_EQ(now ? std::optional<std::string>(now) : std::nullopt, StartingValue(name))
+            << name << ": the host's other threads may be reading the environment";
+    }
+}
+
+TEST_F(AdoDb, ADriverNamedByItsFileGetsTheSameSettings) {
+    std::string file;
+    for (const char* candidate : {"/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so",
+                                  "/usr/lib/aarch64-linux-gnu/odbc/psqlodbcw.so",
+                                  "/usr/lib/odbc/psqlodbcw.so", "/usr/lib64/psqlodbcw.so"})
+        if (std::filesystem::exists(candidate)) file = candidate;
+    if (file.empty()) GTEST_SKIP() << "the PostgreSQL driver's file is not where Debian puts it";
+    std::string connect_string = db_.ConnectString();
+    const std::string registered = "Driver=PostgreSQL Unicode;";
+    ASSERT_EQ(connect_string.rfind(registered, 0), 0u) << connect_string;
+    connect_string.replace(0, registered.size(), "Driver=" + file + ";");
+
+    auto cn = NewConnection();
+    cn->Open(connect_string);
+    EXPECT_EQ(cn->ServerDialect(), Dialect::kPostgres);
+    EXPECT_EQ(cn->ExecuteNative("select true as b")->Field(0).type, adBoolean)
+        << "booleans come as a bit type, as with the registered name";
+    EXPECT_EQ(cn->Execute("select isnull(null, 2) as a")->Value("a").ToLong(), 2);
 }
 
 TEST_F(AdoDb, CommandTimeoutEndsALongStatement) {

@@ -1,7 +1,6 @@
 #include "platform/odbc/odbc.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <mutex>
 
 namespace arp::odbc {
@@ -26,6 +25,14 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
          at = text.find(what, at + with.size())) {
         text.replace(at, what.size(), with);
     }
+}
+
+// The PostgreSQL driver, by its registered name or by the path of its file (psqlodbcw.so).
+bool IsPostgresDriver(const std::optional<std::string>& driver) {
+    if (!driver) return false;
+    const std::string name = ToLowerAscii(*driver);
+    const std::string file = name.substr(name.rfind('/') + 1);
+    return name.find("postgres") != std::string::npos || file.rfind("psqlodbc", 0) == 0;
 }
 
 // A braced value: "{...}" with "}" doubled inside.
@@ -196,20 +203,9 @@ std::optional<std::string> FindAttribute(const std::vector<ConnectAttribute>& at
 
 // --- environment --------------------------------------------------------------------------------
 
-void PrepareProcess() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-#ifdef ARP_SOURCE_DIR
-        setenv("ODBCSYSINI", ARP_SOURCE_DIR "/src/platform/odbc", 0);
-#endif
-        setenv("PGCLIENTENCODING", "UTF8", 0);
-    });
-}
-
 class Environment {
   public:
     Environment() {
-        PrepareProcess();
         if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_))) {
             Raise(kErrConnectFailed, kSource, "The ODBC driver manager could not be started.");
         }
@@ -316,8 +312,7 @@ void Connection::Connect(std::string_view connect_string, std::string_view user,
     if (!text.empty() && text.back() != ';') text += ';';
     if (!user.empty()) text += "UID=" + Braced(user) + ";";
     if (!password.empty()) text += "PWD=" + Braced(password) + ";";
-    auto driver = FindAttribute(attrs, "Driver");
-    if (driver && ToLowerAscii(*driver).find("postgres") != std::string::npos) {
+    if (IsPostgresDriver(FindAttribute(attrs, "Driver"))) {
         auto add = [&](std::string_view key, std::string_view value) {
             if (!FindAttribute(attrs, key))
                 text += std::string(key) + "=" + std::string(value) + ";";
@@ -325,6 +320,8 @@ void Connection::Connect(std::string_view connect_string, std::string_view user,
         // Translated statements keep T-SQL's literals, where a backslash is a character:
         // the session reads them so whatever the server's default is.
         add("pqopt", "{options='-c search_path=public,dbo -c standard_conforming_strings=on'}");
+        add("CommLog", "0");
+        add("Debug", "0");
         add("BoolsAsChar", "0");
         add("MaxVarcharSize", "8000");
         add("TextAsLongVarchar", "0");
