@@ -224,6 +224,24 @@ std::string RecordsetTable(ado::Recordset& rs) {
 
 }  // namespace
 
+std::string JsonFormsHelp() {
+    return R"(  "text"                      String
+  12                          Long (a whole number within 32 bits)
+  1.5                         Double
+  true, false                 Boolean
+  null                        Null
+  {"Key": value, ...}         Dictionary (keys in order; letter case ignored, so each once)
+  [value, ...]                Vector
+  {"$date": "2026-02-28"}     Date, "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS"
+  {"$decimal": "123.4500"}    Decimal, exact to its digits
+  {"$empty": true}            Empty (an unset variable)
+  {"$nothing": true}          Nothing (no object)
+  {"$recordset": {"fields": [{"name": "FID", "type": 3}], "rows": [[1], [2]]}}
+                              Recordset: fields with their ADO type code (3 Long, 5 Double,
+                              11 Boolean, 131 Decimal, 7 or 135 Date, 200 or 202 String) and
+                              an optional "size")";
+}
+
 Variant VariantFromJson(const Json& j) {
     switch (j.type()) {
         case Json::value_t::null:

@@ -24,6 +24,9 @@ struct JsonFormError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The forms above as the host's help lists them, one per line.
+std::string JsonFormsHelp();
+
 Variant VariantFromJson(const Json& j);
 // Parses one command-line argument; JsonFormError when it is not JSON or has no variant form.
 Variant VariantFromArgument(const std::string& text);
