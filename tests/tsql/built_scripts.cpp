@@ -3,11 +3,13 @@
 #include <functional>
 #include <map>
 
+#include "billsvc/lookup_sql.h"
 #include "checks/check_init_data.h"
 #include "platform/automation/dictionary.h"
 #include "reconcile/check_info_sql.h"
 #include "reconcile/check_scripts.h"
 #include "reconcile/zangu_sql.h"
+#include "validate/check_sql.h"
 
 namespace arp::tsql::testing {
 namespace {
@@ -111,6 +113,26 @@ const std::map<std::string, Builder>& Builders() {
         {"closing.per_contact.update", ClosingScript("Chk_UpdateTable")},
         {"check_info.per_contact", CheckInfoPerContact},
         {"provisional.purchases.per_supplier", ProvisionalPurchasesPerSupplier},
+        // clsPublic.GetDefaultAcctID: the item's table and account, then the bill type's account.
+        {"default_account.item_class_table.2", [] { return billsvc::ItemClassTableSql(2); }},
+        {"default_account.item.FARAccountID.t_Organization.5",
+         [] { return billsvc::ItemAccountSql("FARAccountID", "t_Organization", 5); }},
+        {"default_account.bill_type.1000005", [] { return billsvc::BillTypeAccountSql(1000005); }},
+        {"default_account.bill_type.1000014", [] { return billsvc::BillTypeAccountSql(1000014); }},
+        // clsCheck.IsCanChangePeriod and clsCheck.CheckValidAccount.
+        {"period_change.2008-01-01", [] { return validate::PeriodChangeBatch("2008-01-01"); }},
+        {"period_change.2008-03-01", [] { return validate::PeriodChangeBatch("2008-03-01"); }},
+        {"account_check.class_keys", [] { return std::string(validate::kItemClassKeysSql); }},
+        {"account_check.classes.1,2,3,8,9", [] { return validate::ItemClassesSql("1,2,3,8,9"); }},
+        {"account_check.table.T_Supplier.3",
+         [] { return validate::ItemTableSql("T_Supplier", 3); }},
+        {"account_check.table.t_Department.2",
+         [] { return validate::ItemTableSql("t_Department", 2); }},
+        {"account_check.table.t_NoSuchTable.2",
+         [] { return validate::ItemTableSql("t_NoSuchTable", 2); }},
+        {"account_check.uncontrolled.t_Organization.1",
+         [] { return validate::AccountCheckSql("t_Organization", 1, 1); }},
+        {"account_check.missing.t_emp.3", [] { return validate::AccountCheckSql("t_emp", 3, 0); }},
     };
     return builders;
 }
