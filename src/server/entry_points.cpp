@@ -72,6 +72,7 @@ std::string ComponentFilePath() {
 
 }  // namespace arp::server
 
+using namespace arp;
 using namespace arp::server;
 
 int32_t DllRegisterServer() {

@@ -11,8 +11,9 @@
 
 namespace arp {
 
-// Every error number this system raises or relies on, in one place: those of the automation
-// runtime, of its file system object, of ADO and of the data provider.
+// Every error number this system raises, answers or relies on, in one place: those of the
+// automation runtime, of its file system object, of ADO, of the data provider and of the
+// component's entry points.
 enum ErrNo : int32_t {
     kErrInvalidCall = 5,         // invalid procedure call or argument
     kErrOverflow = 6,            // overflow
@@ -44,6 +45,11 @@ enum ErrNo : int32_t {
     kErrAdoProvider = -2147217900,     // provider error: the server refused the statement
     kErrTimeout = -2147217871,         // provider error: the command ran past its time-out
     kErrConnectFailed = -2147467259,   // E_FAIL: the connection could not be opened
+    // Failure results of the component's entry points.
+    kErrNoInterface = -2147467262,        // 0x80004002: the interface is not offered
+    kErrPointer = -2147467261,            // 0x80004003: no place for the answer
+    kErrClassNotAvailable = -2147221231,  // 0x80040111: the library has no such class
+    kErrSelfRegClass = -2147220991,       // 0x80040201: (un)registering the classes failed
 };
 
 // The platform's standard text for an error number ("" when it has none).
