@@ -34,11 +34,13 @@ class InstalledCopy : public testing::DbTest {
         // Where it was installed is forgotten: the copy must work wherever it lies.
         prefix_ = scratch_ / "moved";
         fs::rename(first, prefix_);
-        fs::create_directory(scratch_ / "empty");
-        hide_ =
-            testing::RunProgram({"/usr/bin/unshare", "-m", "--propagation", "private", "/bin/true"},
-                                scratch_.string())
-                .status == 0;
+        const std::string empty = (scratch_ / "empty").string();
+        fs::create_directory(empty);
+        // Hiding needs a mount namespace and the right to mount in it; without, the trees stay.
+        hide_ = testing::RunProgram({"/usr/bin/unshare", "-m", "--propagation", "private",
+                                     "/bin/sh", "-c", "mount --bind \"$1\" \"$1\"", "sh", empty},
+                                    scratch_.string())
+                    .status == 0;
     }
     static void TearDownTestSuite() { fs::remove_all(scratch_); }
 
