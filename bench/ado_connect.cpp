@@ -19,7 +19,7 @@ arp::testing::TestDatabase& Db() {
 std::string DirectString() {
     return Db().ConnectString() +
            "pqopt={options='-c search_path=public,dbo'};BoolsAsChar=0;MaxVarcharSize=8000;"
-           "TextAsLongVarchar=0;UseDeclareFetch=0;";
+           "TextAsLongVarchar=0;UseDeclareFetch=0;CommLog=0;Debug=0;";
 }
 
 constexpr const char* kQuery = "select 1 as a, 'x' as b";
@@ -27,7 +27,6 @@ constexpr const char* kQuery = "select 1 as a, 'x' as b";
 struct Direct {
     SQLHENV env = SQL_NULL_HENV;
     Direct() {
-        odbc::PrepareProcess();
         SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
         SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     }

@@ -17,7 +17,6 @@
 #include "platform/ado/connection.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/object_context.h"
-#include "platform/odbc/odbc.h"
 #include "platform/tsql/translate.h"
 #include "server/cls_init_bal_check.h"
 #include "support/test_db.h"
@@ -179,7 +178,6 @@ std::vector<std::string> ItemSelects(bool translated) {
 struct Env {
     SQLHENV env = SQL_NULL_HENV;
     Env() {
-        odbc::PrepareProcess();
         SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
         SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);
     }

@@ -47,8 +47,10 @@ inline int64_t Run(SQLHDBC dbc, const std::string& sql) {
 inline SQLHDBC ConnectUncommitted(SQLHENV env, const std::string& connect_string) {
     SQLHDBC dbc = SQL_NULL_HDBC;
     SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-    Check(SQLDriverConnect(dbc, nullptr, (SQLCHAR*)connect_string.c_str(), SQL_NTS, nullptr, 0,
-                           nullptr, SQL_DRIVER_NOPROMPT),
+    // The driver's own log settings, as the data layer gives them (no odbcinst.ini of ours).
+    const std::string cs = connect_string + "CommLog=0;Debug=0;";
+    Check(SQLDriverConnect(dbc, nullptr, (SQLCHAR*)cs.c_str(), SQL_NTS, nullptr, 0, nullptr,
+                           SQL_DRIVER_NOPROMPT),
           SQL_HANDLE_DBC, dbc, "connect");
     Run(dbc, "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ UNCOMMITTED");
     return dbc;

@@ -128,7 +128,6 @@ void BM_DirectOdbc(benchmark::State& state) {
         for (const char* t : {"#AmtCheck", "#AmtDetail", "#AmtAcct"})
             scripts.push_back(tsql::TranslateToPostgres(std::string("drop Table ") + t));
     }
-    odbc::PrepareProcess();  // our driver settings, whichever benchmark runs first
     SQLHENV env = SQL_NULL_HENV;
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);

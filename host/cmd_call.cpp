@@ -6,7 +6,8 @@
 // omitted optional ones with the defaults they took)
 // and the votes of the activity — a readable listing, or with --json one object
 // {"result": V, "args": [V, ...], "votes": [...]}. A raised error prints
-// {"error": {"number": N, "source": .., "description": ..}} and exits 3. Bad usage (malformed
+// {"error": {"number": N, "source": .., "description": ..}} (with "sqlstate" when the database
+// refused the work) and exits 3. Bad usage (malformed
 // argument, unknown ProgID or method, wrong argument count) exits 2 with a message on stderr and
 // nothing on stdout.
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "platform/automation/factory.h"
 #include "platform/automation/object_context.h"
 #include "secrets.h"
+#include "server/type_library.h"
 
 namespace arp::host {
 namespace {
@@ -25,11 +27,6 @@ struct CallOptions {
     bool json = false;
     std::vector<std::string> words;  // PROGID METHOD ARG...
 };
-
-Json ErrorJson(const Error& e) {
-    return {{"error",
-             {{"number", e.Number()}, {"source", e.Source()}, {"description", e.Description()}}}};
-}
 
 std::string Signature(const MethodInfo& m) {
     std::string s = m.name + "(";
@@ -124,9 +121,42 @@ int RunCall(CallOptions& options) {
     return kExitOk;
 }
 
+// The words come unparsed (see below), so the help names them itself.
+class CallFormatter : public CLI::Formatter {
+  public:
+    std::string make_usage(const CLI::App*, std::string name) const override {
+        return "Usage: " + name + " PROGID METHOD [ARG ...] [--json]\n";
+    }
+};
+
+std::string CallHelp() {
+    std::string progids;
+    for (const auto& c : server::ServerClasses())
+        progids += "\n                 " + std::string(c.progid);
+    return "Positional arguments:\n"
+           "  PROGID         the class to create:" +
+           progids +
+           "\n"
+           "  METHOD         the method to call, in any letter case (arpcheck typelib lists them\n"
+           "                 with their parameters)\n"
+           "  ARG ...        one JSON value per parameter, in order; trailing optional parameters\n"
+           "                 may be left out and take their defaults\n"
+           "\n"
+           "JSON forms of the arguments (the output uses the same):\n" +
+           JsonFormsHelp() +
+           "\n\n"
+           "The output holds the result, every argument after the call (ByRef ones as the method\n"
+           "left them) and the votes of the call's object context; with --json it is one object\n"
+           "{\"result\": .., \"args\": [..], \"votes\": [..]}. A raised error prints\n"
+           "{\"error\": {\"number\": .., \"source\": .., \"description\": ..}} and exits 3;\n"
+           "bad usage exits 2.\n";
+}
+
 HostCommand reg("call", "Create a class by ProgID and call one of its methods",
                 [](CLI::App& sub) -> CommandRun {
                     auto options = std::make_shared<CallOptions>();
+                    sub.formatter(std::make_shared<CallFormatter>());
+                    sub.footer(CallHelp());
                     sub.add_flag("--json", options->json, "Print one JSON object");
                     // Arguments may begin with "-" (negative numbers): take the words as they come.
                     sub.prefix_command();

@@ -8,6 +8,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/automation/dictionary.h"
 #include "platform/automation/vector.h"
+#include "platform/odbc/odbc.h"
 
 namespace arp::host {
 namespace {
@@ -223,6 +224,24 @@ std::string RecordsetTable(ado::Recordset& rs) {
 
 }  // namespace
 
+std::string JsonFormsHelp() {
+    return R"(  "text"                      String
+  12                          Long (a whole number within 32 bits)
+  1.5                         Double
+  true, false                 Boolean
+  null                        Null
+  {"Key": value, ...}         Dictionary (keys in order; letter case ignored, so each once)
+  [value, ...]                Vector
+  {"$date": "2026-02-28"}     Date, "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS"
+  {"$decimal": "123.4500"}    Decimal, exact to its digits
+  {"$empty": true}            Empty (an unset variable)
+  {"$nothing": true}          Nothing (no object)
+  {"$recordset": {"fields": [{"name": "FID", "type": 3}], "rows": [[1], [2]]}}
+                              Recordset: fields with their ADO type code (3 Long, 5 Double,
+                              11 Boolean, 131 Decimal, 7 or 135 Date, 200 or 202 String) and
+                              an optional "size")";
+}
+
 Variant VariantFromJson(const Json& j) {
     switch (j.type()) {
         case Json::value_t::null:
@@ -292,6 +311,13 @@ Variant VariantFromArgument(const std::string& text) {
 }
 
 Json JsonFromVariant(const Variant& v) { return Writer{}.Write(v); }
+
+Json ErrorJson(const Error& e) {
+    Json error = {{"number", e.Number()}, {"source", e.Source()}, {"description", e.Description()}};
+    if (auto db = dynamic_cast<const odbc::DbError*>(&e); db && !db->SqlState().empty())
+        error["sqlstate"] = db->SqlState();
+    return {{"error", std::move(error)}};
+}
 
 std::string DisplayText(const Variant& v) {
     switch (v.Type()) {

@@ -24,10 +24,17 @@ struct JsonFormError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The forms above as the host's help lists them, one per line.
+std::string JsonFormsHelp();
+
 Variant VariantFromJson(const Json& j);
 // Parses one command-line argument; JsonFormError when it is not JSON or has no variant form.
 Variant VariantFromArgument(const std::string& text);
 Json JsonFromVariant(const Variant& v);
+
+// {"error": {"number": N, "source": .., "description": ..}}, with "sqlstate" when the database
+// refused the work.
+Json ErrorJson(const Error& e);
 
 // A readable one-line (or, for recordsets, tabular) text of a variant for the table output.
 std::string DisplayText(const Variant& v);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "command.h"
+#include "json_variant.h"
 #include "platform/automation/error.h"
 
 namespace arp::host {
@@ -52,12 +53,7 @@ int main(int argc, char** argv) {
             std::cerr << "arpcheck " << sub->get_name() << ": " << e.what() << "\n";
             return kExitUsage;
         } catch (const arp::Error& e) {
-            std::cout << nlohmann::json{{"error",
-                                         {{"number", e.Number()},
-                                          {"source", e.Source()},
-                                          {"description", e.Description()}}}}
-                             .dump()
-                      << "\n";
+            std::cout << ErrorJson(e).dump() << "\n";
             return kExitRaised;
         } catch (const std::exception& e) {
             std::cerr << "arpcheck " << sub->get_name() << ": " << e.what() << "\n";

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "billsvc/check_info_file.h"
+#include "billsvc/lookup_sql.h"
 #include "common/c_data_source.h"
 #include "common/globals.h"
 #include "platform/ado/connection.h"
@@ -84,20 +85,14 @@ int32_t clsPublic::GetDefaultAcctID(const std::string& sDsn, int32_t ItemClassID
 
         std::string column = GetAcctFieldName(ClassTypeID, ItemClassID);
         if (!column.empty()) {
-            auto rs = OpenStatic(
-                "select isnull(FSqlTableName,'') as FSqlTableName from t_itemclass where "
-                "fitemclassid = " +
-                    std::to_string(ItemClassID),
-                cn);
+            auto rs = OpenStatic(billsvc::ItemClassTableSql(ItemClassID), cn);
             if (HasNoRow(*rs)) {
                 cn->Close();
                 return 0;
             }
             std::string table = rs->Value("FSqlTableName").ToString();
             if (!table.empty()) {
-                auto item = OpenStatic("select " + column + " from " + table +
-                                           " where fitemid = " + std::to_string(ItemID),
-                                       cn);
+                auto item = OpenStatic(billsvc::ItemAccountSql(column, table, ItemID), cn);
                 if (HasNoRow(*item)) {
                     cn->Close();
                     return 0;
@@ -107,14 +102,7 @@ int32_t clsPublic::GetDefaultAcctID(const std::string& sDsn, int32_t ItemClassID
         }
 
         if (answer == 0) {
-            // t_rp_billType carries the bill type's own account only where the module's tables
-            // are installed; elsewhere the script answers an empty set.
-            auto rs = OpenStatic(
-                "if exists (select * from dbo.sysobjects where id = "
-                "object_id(N'[dbo].[t_rp_contact]') and xtype = 'u')\r\n"
-                " select fid,isnull(FAccountID,0) as FAccountID from t_rp_billType where fid = " +
-                    std::to_string(ClassTypeID) + " \r\n else  select * from t_item where 1 = 0  ",
-                cn);
+            auto rs = OpenStatic(billsvc::BillTypeAccountSql(ClassTypeID), cn);
             answer = HasNoRow(*rs) ? 0 : rs->Value("FAccountID").ToLong();
         }
 

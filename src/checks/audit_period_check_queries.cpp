@@ -4,7 +4,7 @@
 // not confirmed.
 #include "checks/check_query_text.h"
 #include "common/globals.h"
-#include "reconcile/sql_text.h"
+#include "common/sql_text.h"
 #include "server/cls_init_bal_check.h"
 
 namespace arp {
@@ -16,11 +16,10 @@ using checks::IntKey;
 using checks::Label;
 using checks::ProfileNumber;
 using checks::TextKey;
-using reconcile::ScriptText;
 
 // The message as the one-row SELECT of a finding.
 std::string MessageSelect(const std::string& message) {
-    return "select " + reconcile::SqlLiteral(message) + " as FErrInfo ";
+    return "select " + SqlLiteral(message) + " as FErrInfo ";
 }
 
 // The invoice parts of GetUnAccountArpBillStr differ by side in these pieces.
@@ -317,8 +316,8 @@ std::string clsInitBalCheck::GetUnConfirmCashBillStr(const std::string&, Diction
     const std::string kind = Globals::LoadResString(bArp ? "收款单" : "付款单", language);
     const std::string message = Globals::LoadResString("单据没有确认", language);
     // The database writes the message: the kind, the bill number in brackets, the text.
-    ScriptText s("select " + reconcile::SqlLiteral(kind + "[") + "+FNumber+" +
-                 reconcile::SqlLiteral("]:" + message) +
+    ScriptText s("select " + SqlLiteral(kind + "[") + "+FNumber+" +
+                 SqlLiteral("]:" + message) +
                  " as FErrInfo from t_RP_NewReceiveBill RB");
     s.Line(
         " left join t_perioddate tp on RB.FtransDate_CN>=tp.FStartDate and "

@@ -6,18 +6,15 @@
 
 #include "common/c_data_source.h"
 #include "common/globals.h"
+#include "common/sql_text.h"
 #include "common/sys_enums.h"
 #include "platform/ado/connection.h"
 #include "platform/automation/object_context.h"
-#include "reconcile/sql_text.h"
 #include "server/cls_init_bal_check.h"
 
 namespace arp {
 namespace checks {
 namespace {
-
-using reconcile::ScriptText;
-using reconcile::SqlLiteral;
 
 // One finding of fixed texts: the insert line and its values line, at the given indent.
 void InsertFinding(ScriptText& sql, std::string_view indent, const std::string& group,

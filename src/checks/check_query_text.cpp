@@ -1,7 +1,7 @@
 #include "checks/check_query_text.h"
 
 #include "common/globals.h"
-#include "reconcile/sql_text.h"
+#include "common/sql_text.h"
 
 namespace arp::checks {
 
@@ -15,7 +15,7 @@ int32_t IntKey(const Dictionary& options, std::string_view key) {
     // bits fails as it would there; then the rule that only an integer reaches the SQL text
     // (CLng would quietly round 2008.5 to a year the caller did not ask for).
     options.Item(key).ToLong();
-    return reconcile::IntOption(options, key);
+    return IntOption(options, key);
 }
 
 bool BoolKey(const Dictionary& options, std::string_view key) { return options.Item(key).ToBool(); }
@@ -74,7 +74,7 @@ InvoiceTables SideTables(bool arp) {
 }
 
 std::string ArpBillPartHead(const std::string& name_column, const std::string& message) {
-    reconcile::ScriptText s("select v1.FDate , u1." + name_column +
+    ScriptText s("select v1.FDate , u1." + name_column +
                             " as FType, v1.Fnumber as FbillNo , v1.FCurrencyID, "
                             "isnull(v1.FAccountID,0) as FAccountID,v1.FAmount , v1.FAmountFor," +
                             message + " as FerrInfo");
@@ -85,7 +85,7 @@ std::string ArpBillPartHead(const std::string& name_column, const std::string& m
 
 std::string ReceiptPart(const std::string& name_column, const std::string& message,
                         const std::string& where) {
-    reconcile::ScriptText s("select v1.FDate , u1." + name_column +
+    ScriptText s("select v1.FDate , u1." + name_column +
                             " as FType, v1.Fnumber as FbillNo , v1.FCurrencyID, "
                             "v2.FAccountID,v2.FAmount , v2.FAmountFor," +
                             message + " as FerrInfo");
@@ -109,7 +109,7 @@ int32_t ProfileNumber(const CDataSourcePtr& ds, const char* key, const char* cat
 }
 
 std::string Label(std::string_view text, const std::string& language) {
-    return reconcile::SqlLiteral(Globals::LoadResString(std::string(text), language));
+    return SqlLiteral(Globals::LoadResString(std::string(text), language));
 }
 
 std::string NameColumn(const std::string& language) {

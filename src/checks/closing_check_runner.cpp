@@ -13,7 +13,7 @@
 #include "platform/automation/object_context.h"
 #include "platform/automation/string_utility.h"
 #include "platform/automation/yield.h"
-#include "reconcile/sql_text.h"
+#include "common/sql_text.h"
 #include "server/cls_init_bal_check.h"
 
 namespace arp {
@@ -43,7 +43,7 @@ std::string FlaggedText(const std::string& flagged, const ado::Recordset& result
     const std::string flag = parts.GetPart(flagged, 1, "|");
     const std::string text = parts.GetPart(flagged, 2, "|");
     if (RoundHalfEven(LeadingNumber(Variant(flag))) == 0) return text;
-    return CellText(result, reconcile::TrimBlanks(text));
+    return CellText(result, TrimBlanks(text));
 }
 
 // The message of one finding: the template of the item's "template|columns" text with %j
@@ -52,9 +52,9 @@ std::string FlaggedText(const std::string& flagged, const ado::Recordset& result
 std::string FindingMessage(const std::string& info, const ado::Recordset& row) {
     const StringGlobal& parts = GetStringGlobal();
     std::string message = parts.GetPart(info, 1, "|");
-    const std::string columns = reconcile::TrimBlanks(parts.GetPart(info, 2, "|"));
+    const std::string columns = TrimBlanks(parts.GetPart(info, 2, "|"));
     if (columns.empty()) return message;
-    const std::vector<std::string> names = reconcile::SplitText(columns, ",");
+    const std::vector<std::string> names = SplitText(columns, ",");
     for (size_t j = 1; j <= names.size(); ++j)
         message = ReplaceAll(message, "%" + std::to_string(j), CellText(row, names[j - 1]));
     return message;

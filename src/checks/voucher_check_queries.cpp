@@ -3,7 +3,7 @@
 // receivable or payable accounts that no bill names.
 #include "checks/check_query_text.h"
 #include "common/sys_enums.h"
-#include "reconcile/sql_text.h"
+#include "common/sql_text.h"
 #include "server/cls_init_bal_check.h"
 
 namespace arp {
@@ -13,7 +13,6 @@ using checks::AndFilter;
 using checks::BoolKey;
 using checks::IntKey;
 using checks::Label;
-using reconcile::ScriptText;
 
 // The operation-date test of the note queries: calendar months of the date, not accounting
 // periods.
@@ -212,7 +211,7 @@ std::string clsInitBalCheck::GetNoBillVoucherStr(DictionaryPtr& dFilter) {
     const Dictionary& d = checks::Options(dFilter);
     // The side is read as the other builders read it; vouchers of both sides are alike here.
     const checks::PeriodKeys k = checks::ReadPeriodKeys(d);
-    const std::string accounts = reconcile::AccountListText(d, "AcctList");
+    const std::string accounts = AccountListText(d, "AcctList");
 
     ScriptText s("select v1.FDate," + Label("凭证", k.language) +
                  " as FType, v1.FYear, v1.FPeriod, g1.FName as FGroupName, "

@@ -3,7 +3,9 @@
 // The caller hands every database-reading method one text of key=value pairs: the ODBC
 // connection string (in braces, since it holds ";"), the language and the sub-system. CParse
 // splits it into properties whose keys compare without regard to case; a key given twice is the
-// caller's mistake and raises 457, a key asked for but absent raises 5.
+// caller's mistake and raises 457, a key asked for but absent raises 5. The grammar and its
+// tokenizer (SplitToken, GetNextKey, GetNextValue) lie in the platform's props_string.h, since
+// the stand-ins of the product's components read the same text.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/automation/object.h"
+#include "platform/components/props_string.h"
 
 namespace arp {
 
@@ -41,17 +44,12 @@ class CParse : public Object {
     std::string GetVXObjectName(const std::string& strName) const;
 
   private:
-    static std::string SplitToken(std::string& s, char separator);
-    static std::string GetNextKey(std::string& s);
-    static std::string GetNextValue(std::string& s);
-
-    std::optional<std::vector<std::pair<std::string, std::string>>> m_Props;
+    std::optional<components::PropsPairs> m_Props;
     std::string m_PropsString;
 };
 
 using CParsePtr = std::shared_ptr<CParse>;
 
-// Removes leading and trailing U+0020 only; tabs and other blanks stay.
-std::string TrimSpaces(std::string_view s);
+using components::TrimSpaces;
 
 }  // namespace arp

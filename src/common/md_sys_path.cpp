@@ -1,15 +1,9 @@
 #include "common/md_sys_path.h"
 
-#include <dlfcn.h>
-#include <limits.h>
-#include <link.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <string_view>
-#include <vector>
 
 #include "platform/automation/error.h"
+#include "platform/automation/module_file.h"
 #include "platform/automation/utility_global.h"
 #include "platform/automation/variant.h"
 
@@ -43,40 +37,20 @@ std::string FolderOf(const std::string& file) {
 
 std::string ComponentFolder() { return FolderOf(ComponentFilePath()); }
 
-std::string ReadLink(const char* link) {
-    std::vector<char> buffer(PATH_MAX);
-    for (;;) {
-        ssize_t n = ::readlink(link, buffer.data(), buffer.size());
-        if (n < 0) return {};
-        if (static_cast<size_t>(n) < buffer.size()) return std::string(buffer.data(), n);
-        buffer.resize(buffer.size() * 2);  // cut short: try again with room to spare
-    }
-}
-
 }  // namespace
 
 std::string HostExecutablePath() {
     if (t_override.host_executable) return t_override.host_executable();
-    return ReadLink("/proc/self/exe");
+    return ProgramFilePath();
 }
 
 std::string ComponentFilePath() {
     if (t_override.component_file) return t_override.component_file();
-    Dl_info info{};
-    link_map* map = nullptr;
-    if (::dladdr1(reinterpret_cast<void*>(&ComponentFilePath), &info,
-                  reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 ||
-        info.dli_fname == nullptr)
-        Raise(76, "mdSysPath", "The dynamic loader does not know this component's file");
-    // Linked into the program itself: the loader names the program only by how it was started.
-    if (map == nullptr || map->l_name == nullptr || map->l_name[0] == '\0') {
-        std::string exe = ReadLink("/proc/self/exe");
-        if (exe.empty()) Raise(76, "mdSysPath", "The process does not know its own file");
-        return exe;
-    }
-    char resolved[PATH_MAX];
-    if (::realpath(info.dli_fname, resolved) != nullptr) return resolved;
-    return info.dli_fname;
+    std::string file = ModuleFilePath();
+    if (file.empty())
+        Raise(kErrPathNotFound, "mdSysPath",
+              "The dynamic loader does not know this component's file");
+    return file;
 }
 
 std::string RegistryProductPath() {

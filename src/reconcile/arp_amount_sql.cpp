@@ -1,7 +1,7 @@
 // Module-side amounts: opening documents in the initial branch, contact balances in the period
 // and closing branches, and in the period branch the settlement entries handed over as SQL.
+#include "common/sql_text.h"
 #include "reconcile/amount_sql.h"
-#include "reconcile/sql_text.h"
 
 namespace arp::reconcile {
 namespace {

@@ -1,7 +1,7 @@
 #include "reconcile/check_info_sql.h"
 
+#include "common/sql_text.h"
 #include "platform/automation/string_utility.h"
-#include "reconcile/sql_text.h"
 
 namespace arp::reconcile {
 

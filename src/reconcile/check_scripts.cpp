@@ -1,6 +1,6 @@
 #include "reconcile/check_scripts.h"
 
-#include "reconcile/sql_text.h"
+#include "common/sql_text.h"
 #include "reconcile/temp_tables.h"
 
 namespace arp::reconcile {

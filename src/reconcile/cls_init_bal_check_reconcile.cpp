@@ -5,21 +5,18 @@
 #include "common/c_data_source.h"
 #include "common/c_parse.h"
 #include "common/globals.h"
+#include "common/sql_text.h"
 #include "common/sys_enums.h"
 #include "platform/ado/connection.h"
 #include "platform/automation/argument.h"
 #include "platform/automation/yield.h"
 #include "reconcile/check_info_sql.h"
 #include "reconcile/check_scripts.h"
-#include "reconcile/sql_text.h"
 #include "reconcile/temp_tables.h"
 #include "server/cls_init_bal_check.h"
 
 namespace arp {
 namespace {
-
-using reconcile::BoolOption;
-using reconcile::TextOption;
 
 // One base-data table that carries rights, and the column of the script's source that refers
 // to it.
@@ -79,9 +76,8 @@ bool OptionWithDefault(Dictionary& filter, std::string_view key, bool default_va
 // Numbers go into the scripts as text: refuse any that is not an integer before a statement
 // runs, not halfway through the scripts.
 void RefuseNonIntegers(const Dictionary& filter) {
-    for (const char* key : {"BYear", "BPeriod", "ItemClass", "CurrencyID"})
-        reconcile::IntOption(filter, key);
-    reconcile::AccountList(filter, "AcctList");
+    for (const char* key : {"BYear", "BPeriod", "ItemClass", "CurrencyID"}) IntOption(filter, key);
+    AccountList(filter, "AcctList");
 }
 
 // Runs a script of the option dictionary as one batch, when it is not empty.

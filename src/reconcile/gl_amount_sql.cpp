@@ -1,7 +1,7 @@
 // General-ledger-side amounts: t_balance per account (initial and period branches) or summed
 // over the accounts of #AmtAcct (closing branch), with unposted vouchers on request.
+#include "common/sql_text.h"
 #include "reconcile/amount_sql.h"
-#include "reconcile/sql_text.h"
 
 namespace arp::reconcile {
 namespace {

@@ -1,6 +1,6 @@
 #include "reconcile/temp_tables.h"
 
-#include "reconcile/sql_text.h"
+#include "common/sql_text.h"
 
 namespace arp::reconcile {
 namespace {

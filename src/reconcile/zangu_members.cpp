@@ -11,9 +11,9 @@
 
 #include "common/c_data_source.h"
 #include "common/globals.h"
+#include "common/sql_text.h"
 #include "platform/automation/factory.h"
 #include "platform/components/inventory_profile.h"
-#include "reconcile/sql_text.h"
 #include "reconcile/zangu_sql.h"
 #include "server/cls_init_bal_check.h"
 
@@ -52,18 +52,18 @@ std::string clsInitBalCheck::GetZanGuAmtSql(DictionaryPtr& dFilter, int32_t lKin
         in.ic_start_date = Globals::GetICStartDate(m_DataSource).ToIsoDate();
     }
 
-    const int32_t year = reconcile::IntOption(f, "BYear");
-    const int32_t period = reconcile::IntOption(f, "BPeriod");
+    const int32_t year = IntOption(f, "BYear");
+    const int32_t period = IntOption(f, "BPeriod");
     in.item_filter = f.Item("bItemFilter").ToBool();
     const DictionaryPtr rights = GetZanGuAccessDict();
 
-    in.item_class = reconcile::IntOptionText(f, "ItemClass");
-    if (!in.closing) in.acct_list = reconcile::AccountListText(f, "AcctList");
+    in.item_class = IntOptionText(f, "ItemClass");
+    if (!in.closing) in.acct_list = AccountListText(f, "AcctList");
     const int64_t cur = int64_t{year} * in.periods_per_year + period;
     if (cur < std::numeric_limits<int32_t>::min() || cur > std::numeric_limits<int32_t>::max())
         Raise(kErrOverflow);
     in.cur = static_cast<int32_t>(cur);
-    if (!in.chk_for_adjust) in.currency_id = reconcile::IntOption(f, "CurrencyID");
+    if (!in.chk_for_adjust) in.currency_id = IntOption(f, "CurrencyID");
     in.str_item_filter = f.Item("strItemFilter").ToString();
     in.need_access = RightsFlag(rights->Item("NeedAccess"));
     if (in.need_access) {

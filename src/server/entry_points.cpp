@@ -1,10 +1,8 @@
 #include "server/entry_points.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <filesystem>
 
+#include "platform/automation/module_file.h"
 #include "platform/automation/registry_file.h"
 #include "server/type_library.h"
 
@@ -59,24 +57,22 @@ bool EqualIds(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string ComponentFilePath() {
-    Dl_info info{};
-    std::string own;
-    if (dladdr(reinterpret_cast<void*>(&DllRegisterServer), &info) && info.dli_fname)
-        own = info.dli_fname;
+    const std::string own = ModuleFilePath();
+    const std::filesystem::path exe = ProgramFilePath();
     std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    // Linked into an executable (the host, a test), the component's file is the shared object
-    // beside it when there is one.
-    if (!ec && (own.empty() || std::filesystem::equivalent(own, exe, ec))) {
+    // Linked into an executable (a test), the component's file is the shared object beside it
+    // when there is one.
+    if (!exe.empty() && (own.empty() || std::filesystem::equivalent(own, exe, ec))) {
         auto so = exe.parent_path() / "libnuvArpAmountCheck.so";
         if (std::filesystem::exists(so, ec)) return so.string();
         return exe.string();
     }
-    return std::filesystem::absolute(own, ec).string();
+    return own;
 }
 
 }  // namespace arp::server
 
+using namespace arp;
 using namespace arp::server;
 
 int32_t DllRegisterServer() {

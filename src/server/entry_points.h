@@ -1,7 +1,8 @@
 // The four entry points of the component, exported unmangled from libnuvArpAmountCheck.so.
 //
-// Answers are result codes in the platform's form: 0 success, negative (high bit set) failure;
-// a failed (un)registration leaves its reason in the thread's error state (arp::Err()).
+// Answers are result codes in the platform's form: 0 success, negative (high bit set) failure
+// (numbered in platform/automation/error.h); a failed (un)registration leaves its reason in the
+// thread's error state (arp::Err()).
 //   DllRegisterServer     writes the classes, interfaces and type library into the registry file.
 //   DllUnregisterServer   removes what DllRegisterServer wrote.
 //   DllGetClassObject     for a class id (text, braces optional) and the class-factory or base
@@ -14,14 +15,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/automation/error.h"
+
 namespace arp::server {
 
 inline constexpr int32_t kOk = 0;
 inline constexpr int32_t kFalse = 1;
-inline constexpr int32_t kErrNoInterface = static_cast<int32_t>(0x80004002);
-inline constexpr int32_t kErrPointer = static_cast<int32_t>(0x80004003);
-inline constexpr int32_t kErrClassNotAvailable = static_cast<int32_t>(0x80040111);
-inline constexpr int32_t kErrSelfRegClass = static_cast<int32_t>(0x80040201);
 
 inline constexpr const char* kIidUnknown = "{00000000-0000-0000-C000-000000000046}";
 inline constexpr const char* kIidClassFactory = "{00000001-0000-0000-C000-000000000046}";

@@ -13,6 +13,10 @@ namespace {
 
 std::atomic<long> live_objects{0};
 
+// The factory enters the built-in classes on its first use; this names the function that does.
+[[maybe_unused]] const bool kBuiltinsNamed =
+    (detail::SetBuiltinClassesEntry(&RegisterServerClasses), true);
+
 // A new object whose release is counted, so that the library can tell when it may be unloaded.
 template <class T>
 ObjectFactory CountedFactory() {

@@ -33,7 +33,7 @@ const DispatchTable& ClsCheckTable();
 long LiveServerObjects();
 
 // Enters the public classes and the built-in stand-ins of outside components into the factory.
-// The factory calls it once, on first use.
+// The factory calls it once, on first use (registration.cpp names it to the factory).
 void RegisterServerClasses();
 
 }  // namespace arp::server

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 
 #include "platform/ado/command.h"
 #include "platform/odbc/odbc.h"
@@ -150,13 +154,13 @@ TEST_F(AdoDb, ABatchGivesItsFirstResultWithColumns) {
     }
 
     Error e = Raised([&] { cn->ExecuteNative("select 1 as a; select * from no_such_table"); });
-    EXPECT_EQ(e.Number(), odbc::kErrStatementFailed)
+    EXPECT_EQ(e.Number(), kErrAdoProvider)
         << "a failing statement after the first result is not lost";
     EXPECT_TRUE(Contains(e.Description(), "no_such_table")) << e.Description();
     EXPECT_TRUE(Contains(e.Description(), "42P01")) << "the SQLSTATE is named: " << e.Description();
     ASSERT_FALSE(cn->Errors().empty());
     EXPECT_EQ(cn->Errors().front().SQLState, "42P01");
-    EXPECT_EQ(cn->Errors().front().Number, odbc::kErrStatementFailed);
+    EXPECT_EQ(cn->Errors().front().Number, kErrAdoProvider);
 
     EXPECT_EQ(cn->ExecuteNative("select count(*) as n from b1")->Value(0).ToLong(), 2)
         << "the connection stays usable after a failed batch";
@@ -169,7 +173,7 @@ TEST_F(AdoDb, TempTablesBelongToTheirConnection) {
     a->ExecuteNative("create temp table amtcheck (fid int); insert into amtcheck values (1)");
     EXPECT_EQ(a->ExecuteNative("select count(*) from amtcheck")->Value(0).ToLong(), 1);
     Error e = Raised([&] { b->ExecuteNative("select * from amtcheck"); });
-    EXPECT_EQ(e.Number(), odbc::kErrStatementFailed) << "another connection does not see it";
+    EXPECT_EQ(e.Number(), kErrAdoProvider) << "another connection does not see it";
     EXPECT_TRUE(Contains(e.Description(), "42P01")) << e.Description();
     b->ExecuteNative("create temp table amtcheck (other text)");  // its own, of the same name
     EXPECT_EQ(b->ExecuteNative("select count(*) from amtcheck")->Value(0).ToLong(), 0);
@@ -180,8 +184,7 @@ TEST_F(AdoDb, TempTablesBelongToTheirConnection) {
     EXPECT_EQ(a->State(), adStateClosed);
     EXPECT_EQ(rs->Value("fid").ToLong(), 1) << "a disconnected recordset outlives its connection";
     auto c = db_.Connect();
-    EXPECT_EQ(Raised([&] { c->ExecuteNative("select * from amtcheck"); }).Number(),
-              odbc::kErrStatementFailed)
+    EXPECT_EQ(Raised([&] { c->ExecuteNative("select * from amtcheck"); }).Number(), kErrAdoProvider)
         << "the temp table went with its connection";
 }
 
@@ -281,11 +284,63 @@ TEST_F(AdoDb, CapabilitiesComeFromTheDriver) {
     EXPECT_EQ(Raised([&] { cn->Close(); }).Number(), kErrAdoClosed);
 }
 
+TEST_F(AdoDb, APostgresConnectionSendsOnlyTranslatedText) {
+    auto cn = db_.Connect();
+    cn->ExecuteNative("create table kept (a int); insert into kept values (1)");
+    // PostgreSQL would run this text as it stands; the translator does not know DELETE.
+    Error e = Raised([&] { cn->Execute("delete from kept"); });
+    EXPECT_EQ(e.Number(), kErrAdoArguments) << e.Description();
+    EXPECT_EQ(e.Source(), "tsql");
+    EXPECT_EQ(cn->ExecuteNative("select count(*) as n from kept")->Value("n").ToLong(), 1)
+        << "nothing of the text reached the server";
+    EXPECT_EQ(cn->Execute("select top 1 a from kept")->Value("a").ToLong(), 1)
+        << "the T-SQL that the translator knows runs";
+}
+
+// The value a variable had when the process started: the kernel keeps that copy apart from what
+// setenv changes later.
+std::optional<std::string> StartingValue(const std::string& name) {
+    std::ifstream in("/proc/self/environ", std::ios::binary);
+    for (std::string entry; std::getline(in, entry, '\0');)
+        if (entry.rfind(name + "=", 0) == 0) return entry.substr(name.size() + 1);
+    return std::nullopt;
+}
+
+TEST_F(AdoDb, ConnectingChangesNoEnvironmentVariable) {
+    auto cn = db_.Connect();
+    EXPECT_EQ(cn->Execute("select 1 as a")->Value("a").ToLong(), 1);
+    for (const char* name : {"ODBCSYSINI", "ODBCINSTINI", "PGCLIENTENCODING"}) {
+        const char* now = std::getenv(name);
+        EXPECT_EQ(now ? std::optional<std::string>(now) : std::nullopt, StartingValue(name))
+            << name << ": the host's other threads may be reading the environment";
+    }
+}
+
+TEST_F(AdoDb, ADriverNamedByItsFileGetsTheSameSettings) {
+    std::string file;
+    for (const char* candidate : {"/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so",
+                                  "/usr/lib/aarch64-linux-gnu/odbc/psqlodbcw.so",
+                                  "/usr/lib/odbc/psqlodbcw.so", "/usr/lib64/psqlodbcw.so"})
+        if (std::filesystem::exists(candidate)) file = candidate;
+    if (file.empty()) GTEST_SKIP() << "the PostgreSQL driver's file is not where Debian puts it";
+    std::string connect_string = db_.ConnectString();
+    const std::string registered = "Driver=PostgreSQL Unicode;";
+    ASSERT_EQ(connect_string.rfind(registered, 0), 0u) << connect_string;
+    connect_string.replace(0, registered.size(), "Driver=" + file + ";");
+
+    auto cn = NewConnection();
+    cn->Open(connect_string);
+    EXPECT_EQ(cn->ServerDialect(), Dialect::kPostgres);
+    EXPECT_EQ(cn->ExecuteNative("select true as b")->Field(0).type, adBoolean)
+        << "booleans come as a bit type, as with the registered name";
+    EXPECT_EQ(cn->Execute("select isnull(null, 2) as a")->Value("a").ToLong(), 2);
+}
+
 TEST_F(AdoDb, CommandTimeoutEndsALongStatement) {
     auto cn = db_.Connect();
     cn->CommandTimeout = 1;
     Error e = Raised([&] { cn->ExecuteNative("select pg_sleep(5)"); });
-    EXPECT_EQ(e.Number(), odbc::kErrTimeout)
+    EXPECT_EQ(e.Number(), kErrTimeout)
         << "a statement past its time-out fails: " << e.Description();
     cn->CommandTimeout = 0;
     EXPECT_EQ(cn->ExecuteNative("select pg_sleep(1.2), 1 as a")->Value("a").ToLong(), 1)
@@ -312,7 +367,7 @@ TEST(AdoConnect, FailuresAreNumberedAndKeepThePasswordSecret) {
     for (const Case& c : cases) {
         auto cn = NewConnection();
         Error e = Raised([&] { cn->Open(c.connect_string); });
-        EXPECT_EQ(e.Number(), odbc::kErrConnectFailed) << c.connect_string;
+        EXPECT_EQ(e.Number(), kErrConnectFailed) << c.connect_string;
         EXPECT_TRUE(Contains(e.Description(), c.expect_in_description)) << e.Description();
         EXPECT_FALSE(Contains(e.Description(), secret))
             << "the password leaked: " << e.Description();
@@ -325,7 +380,7 @@ TEST(AdoConnect, FailuresAreNumberedAndKeepThePasswordSecret) {
         cn->Open("Driver=PostgreSQL Unicode;Servername=" + std::string(dir) + ";Port=5432;", "user",
                  secret);
     });
-    EXPECT_EQ(e.Number(), odbc::kErrConnectFailed);
+    EXPECT_EQ(e.Number(), kErrConnectFailed);
     EXPECT_FALSE(Contains(e.Description(), secret)) << e.Description();
     rmdir(dir);
 }
@@ -347,7 +402,7 @@ TEST_F(AdoDb, RejectedStatementsNameTheServersMessage) {
             cn->ExecuteNative(c.sql);
             ADD_FAILURE() << c.sql << " was accepted";
         } catch (const odbc::DbError& e) {
-            EXPECT_EQ(e.Number(), odbc::kErrStatementFailed) << c.sql;
+            EXPECT_EQ(e.Number(), kErrAdoProvider) << c.sql;
             EXPECT_TRUE(Contains(e.Description(), c.sqlstate)) << c.sql << ": " << e.Description();
             EXPECT_EQ(e.SqlState(), c.sqlstate);
             EXPECT_EQ(e.Description().find("SQLSTATE"), e.Description().rfind("SQLSTATE"))

@@ -92,5 +92,19 @@ TEST_F(GetDataHost, FailuresComeBackWithTheirNumber) {
     }
 }
 
+TEST_F(GetDataHost, ARejectedQueryCarriesTheServersMessageAndState) {
+    Outcome o = Call(db_.PropsString(), "select nosuchcolumn from fx_currency");
+    ASSERT_EQ(o.status, 3) << o.out.dump() << o.err;
+    const Json& e = o.out["error"];
+    EXPECT_EQ(e["number"], -2147217900);
+    EXPECT_EQ(e["sqlstate"], "42703") << "an undefined column: " << e.dump();
+    EXPECT_NE(e["description"].get<std::string>().find("nosuchcolumn"), std::string::npos)
+        << "the server's own words: " << e.dump();
+
+    Outcome usage = Call("SubID=AR;LANGUAGE=chs", "select 1 as a");
+    EXPECT_FALSE(usage.out["error"].contains("sqlstate"))
+        << "only the database's refusals carry one: " << usage.out.dump();
+}
+
 }  // namespace
 }  // namespace arp

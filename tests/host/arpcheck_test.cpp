@@ -202,5 +202,17 @@ TEST_F(Host, RegisterFailureExits3AndSaysWhy) {
         << o.out;
 }
 
+TEST_F(Host, CallHelpNamesTheWordsAndTheJsonForms) {
+    Outcome o = Run({"call", "--help"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("PROGID METHOD [ARG ...] [--json]"), std::string::npos) << o.out;
+    for (const char* part :
+         {"nuvArpAmountCheck.clsInitBalCheck", "nuvArpAmountCheck.clsPublic",
+          "nuvArpAmountCheck.clsCheck", "METHOD", "ARG ...", "\"text\"", "true, false", "null",
+          "{\"Key\": value, ...}", "[value, ...]", "\"$date\"", "\"$decimal\"", "\"$empty\"",
+          "\"$nothing\"", "\"$recordset\"", "exits 3"})
+        EXPECT_NE(o.out.find(part), std::string::npos) << "the help lacks " << part;
+}
+
 }  // namespace
 }  // namespace arp::host

@@ -2,9 +2,9 @@
 // keys the builders write. What the scripts compute is tested against the database elsewhere.
 #include <gtest/gtest.h>
 
+#include "common/sql_text.h"
 #include "reconcile/check_info_sql.h"
 #include "reconcile/check_scripts.h"
-#include "reconcile/sql_text.h"
 
 namespace arp::reconcile {
 namespace {

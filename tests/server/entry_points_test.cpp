@@ -55,7 +55,7 @@ TEST_F(EntryPoints, RegisterWritesEveryClassAndUnregisterRemovesOnlyThem) {
 TEST_F(EntryPoints, RegisterFailsCleanlyWhenTheFileCannotBeWritten) {
     ::setenv("ARP_REGISTRY_FILE", "/proc/no-such-folder/registry.json", 1);
     Err().Clear();
-    EXPECT_EQ(DllRegisterServer(), server::kErrSelfRegClass);
+    EXPECT_EQ(DllRegisterServer(), kErrSelfRegClass);
     EXPECT_TRUE(Err().Pending()) << "the reason must be left in the error state";
     Err().Clear();
 }
@@ -69,12 +69,12 @@ TEST(EntryPointsClassObject, AnswersTheClassForItsId) {
     EXPECT_EQ(c->progid, "nuvArpAmountCheck.clsPublic");
     EXPECT_EQ(c->create()->TypeName(), "clsPublic");
     EXPECT_EQ(DllGetClassObject("{00000000-0000-0000-0000-000000000001}", nullptr, &p),
-              server::kErrClassNotAvailable);
+              kErrClassNotAvailable);
     EXPECT_EQ(p, nullptr);
     EXPECT_EQ(DllGetClassObject("{A5A4CFB3-75C3-4EBD-9FFC-B20F2D1804AE}",
                                 "{6387F950-2127-4741-8A4F-F0D2D7AD90B5}", &p),
-              server::kErrNoInterface);
-    EXPECT_EQ(DllGetClassObject(nullptr, nullptr, nullptr), server::kErrPointer);
+              kErrNoInterface);
+    EXPECT_EQ(DllGetClassObject(nullptr, nullptr, nullptr), kErrPointer);
 }
 
 TEST(EntryPointsUnload, OnlyWhenNoObjectLives) {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "built_scripts.h"
+
 namespace arp::tsql::testing {
 namespace {
 
@@ -21,9 +23,17 @@ void Finish(TranslationCase& c, std::string& section, std::string& buf) {
     while (!buf.empty() && buf.back() == '\n') buf.pop_back();
     if (section == "fixture")
         c.fixture = buf;
-    else if (section == "tsql")
+    else if (section == "tsql") {
         c.batches.push_back(WithCrLf(buf));
-    else if (section == "pg") {
+        c.built.emplace_back();
+    } else if (section.rfind("tsql built ", 0) == 0) {
+        const std::string name = section.substr(11);
+        std::optional<std::string> text = BuiltBatch(name);
+        if (!text) c.problem += "no builder is named " + name + "; ";
+        if (!buf.empty()) c.problem += "the built batch " + name + " holds text of its own; ";
+        c.batches.push_back(text.value_or(""));
+        c.built.push_back(name);
+    } else if (section == "pg") {
         if (c.batches.empty()) throw std::runtime_error(c.name + ": pg before any tsql batch");
         c.expected_pg.emplace_back(c.batches.size() - 1, buf);
     } else if (section == "fails") {
@@ -31,7 +41,7 @@ void Finish(TranslationCase& c, std::string& section, std::string& buf) {
         c.expect_server_error = true;
     } else if (section == "error")
         c.error = buf;
-    else if (section == "rows") {
+    else if (section == "rows" || section == "rows sorted") {
         if (c.batches.empty()) throw std::runtime_error(c.name + ": rows before any tsql batch");
         std::vector<std::string> lines;
         size_t pos = 0;
@@ -42,6 +52,7 @@ void Finish(TranslationCase& c, std::string& section, std::string& buf) {
             pos = end + 1;
         }
         c.rows.emplace_back(c.batches.size() - 1, std::move(lines));
+        c.rows_in_any_order.push_back(section == "rows sorted");
     }
     buf.clear();
     section.clear();
@@ -50,8 +61,12 @@ void Finish(TranslationCase& c, std::string& section, std::string& buf) {
 }  // namespace
 
 std::vector<TranslationCase> LoadCases() {
+    return LoadCases((std::filesystem::path(ARP_SOURCE_DIR) / "tests/tsql/cases").string());
+}
+
+std::vector<TranslationCase> LoadCases(const std::string& folder) {
     std::vector<TranslationCase> all;
-    std::filesystem::path dir = std::filesystem::path(ARP_SOURCE_DIR) / "tests/tsql/cases";
+    std::filesystem::path dir = folder;
     std::vector<std::filesystem::path> files;
     for (const auto& e : std::filesystem::directory_iterator(dir))
         if (e.path().extension() == ".case") files.push_back(e.path());
@@ -72,8 +87,8 @@ std::vector<TranslationCase> LoadCases() {
             }
             if (line.rfind("--- ", 0) == 0 && cur) {
                 std::string s = line.substr(4);
-                if (s == "fixture" || s == "tsql" || s == "pg" || s == "rows" || s == "error" ||
-                    s == "fails") {
+                if (s == "fixture" || s == "tsql" || s.rfind("tsql built ", 0) == 0 || s == "pg" ||
+                    s == "rows" || s == "rows sorted" || s == "error" || s == "fails") {
                     Finish(*cur, section, buf);
                     section = s;
                     continue;

@@ -2,10 +2,16 @@
 // rows that come back (and, where the shape matters, the PostgreSQL text) are compared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+#include "built_scripts.h"
 #include "case_file.h"
 #include "pg_runner.h"
 #include "platform/automation/error.h"
 #include "platform/tsql/translate.h"
+#include "support/temp_tree.h"
 
 namespace arp::tsql::testing {
 namespace {
@@ -31,23 +37,35 @@ std::vector<std::string> Render(const ResultSet& r) {
     return lines;
 }
 
+// The lines as compared: the rows after the header sorted when their order is not asserted.
+std::vector<std::string> Lines(std::vector<std::string> lines, bool in_any_order) {
+    if (in_any_order && lines.size() > 1) std::sort(lines.begin() + 1, lines.end());
+    return lines;
+}
+
 std::string Join(const std::vector<std::string>& lines) {
     std::string out;
     for (const auto& l : lines) out += l + "\n";
     return out;
 }
 
+// " (built <name>)" for a batch that a builder wrote, so that a failure names where it came from.
+std::string Built(const TranslationCase& c, size_t i) {
+    return i < c.built.size() && !c.built[i].empty() ? " (built " + c.built[i] + ")" : "";
+}
+
 class TranslationCases : public ::testing::TestWithParam<TranslationCase> {};
 
 TEST_P(TranslationCases, RunsWithTsqlResult) {
     const TranslationCase& c = GetParam();
+    ASSERT_TRUE(c.problem.empty()) << c.file << ": " << c.problem;
     ASSERT_FALSE(c.batches.empty()) << c.file << ": case without a tsql batch";
     if (!c.error.empty()) {
         try {
             std::string out = TranslateToPostgres(c.batches.back());
             ADD_FAILURE() << "translation should fail with '" << c.error << "' but gave:\n" << out;
         } catch (const Error& e) {
-            EXPECT_EQ(e.Number(), kErrTranslate) << "unknown constructs raise error 3001";
+            EXPECT_EQ(e.Number(), kErrAdoArguments) << "unknown constructs raise error 3001";
             EXPECT_EQ(e.Source(), "tsql");
             EXPECT_NE(e.Description().find(c.error), std::string::npos)
                 << "error text does not name the construct and line: " << e.Description();
@@ -68,7 +86,8 @@ TEST_P(TranslationCases, RunsWithTsqlResult) {
         try {
             pg = TranslateToPostgres(c.batches[i]);
         } catch (const Error& e) {
-            FAIL() << "batch " << i + 1 << " does not translate: " << e.Description();
+            FAIL() << "batch " << i + 1 << Built(c, i)
+                   << " does not translate: " << e.Description();
         }
         for (const auto& [index, text] : c.expected_pg) {
             if (index == i) {
@@ -86,14 +105,17 @@ TEST_P(TranslationCases, RunsWithTsqlResult) {
                     << "unexpected server error: " << e.Description();
                 return;
             }
-            FAIL() << "batch " << i + 1 << " fails on the server: " << e.Description()
-                   << "\nsent:\n"
+            FAIL() << "batch " << i + 1 << Built(c, i)
+                   << " fails on the server: " << e.Description() << "\nsent:\n"
                    << pg;
         }
-        for (const auto& [index, rows] : c.rows) {
+        for (size_t r = 0; r < c.rows.size(); ++r) {
+            const auto& [index, rows] = c.rows[r];
             if (index == i) {
-                EXPECT_EQ(Join(Render(last)), Join(rows))
-                    << "rows of batch " << i + 1 << " differ from T-SQL's result; sent:\n"
+                EXPECT_EQ(Join(Lines(Render(last), c.rows_in_any_order[r])),
+                          Join(Lines(rows, c.rows_in_any_order[r])))
+                    << "rows of batch " << i + 1 << Built(c, i)
+                    << " differ from T-SQL's result; sent:\n"
                     << pg;
             }
         }
@@ -108,6 +130,35 @@ std::string CaseName(const ::testing::TestParamInfo<TranslationCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TranslationCases, ::testing::ValuesIn(LoadCases()), CaseName);
+
+TEST(CaseFiles, ABuiltBatchIsTheBuildersTextOrTheCaseFails) {
+    arp::testing::TempTree dir;
+    std::ofstream(dir.Root() + "/built.case") << "=== case known\n"
+                                                 "--- tsql built init_check.read\n"
+                                                 "--- rows\n"
+                                                 "(no result)\n"
+                                                 "=== case unknown\n"
+                                                 "--- tsql built no.such.builder\n"
+                                                 "=== case with_a_copy\n"
+                                                 "--- tsql built init_check.read\n"
+                                                 " select * from #ErrorInfo \n";
+    auto cases = LoadCases(dir.Root());
+    ASSERT_EQ(cases.size(), 3u);
+    EXPECT_EQ(cases[0].problem, "");
+    EXPECT_EQ(cases[0].batches, std::vector<std::string>{*BuiltBatch("init_check.read")});
+    EXPECT_NE(cases[1].problem.find("no builder is named no.such.builder"), std::string::npos)
+        << cases[1].problem;
+    EXPECT_NE(cases[2].problem.find("holds text of its own"), std::string::npos)
+        << "a copy beside the name could drift again: " << cases[2].problem;
+}
+
+TEST(CaseFiles, EveryBuiltBatchRunsInACase) {
+    std::set<std::string> used;
+    for (const auto& c : LoadCases())
+        for (const auto& name : c.built) used.insert(name);
+    for (const auto& name : BuiltBatchNames())
+        EXPECT_TRUE(used.count(name)) << name << " is built for no case";
+}
 
 }  // namespace
 }  // namespace arp::tsql::testing

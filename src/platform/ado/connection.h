@@ -20,9 +20,6 @@ namespace arp::ado {
 
 enum CommandTypeEnum : int32_t { adCmdUnspecified = -1, adCmdText = 1 };
 enum ParameterDirectionEnum : int32_t { adParamInput = 1 };
-enum ConnectionErrNo : int32_t {
-    kErrAdoConnectionUnusable = 3709,  // the connection cannot be used (closed or invalid)
-};
 
 // One entry of the connection's Errors collection.
 struct AdoError {

@@ -15,10 +15,8 @@ enum class Dialect {
 
 Dialect DialectOf(std::string_view dbms_name);
 
-// The text the server runs for a text the system sends.
+// The text the server runs for a text the system sends: for PostgreSQL always the translation,
+// which raises for a construct it does not know rather than pass the T-SQL on.
 std::string ToServerText(Dialect dialect, std::string_view text);
-
-// Whether this build translates T-SQL for PostgreSQL (false: texts pass unchanged).
-bool TranslatesTsql();
 
 }  // namespace arp::ado

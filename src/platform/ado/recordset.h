@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/automation/disp_type.h"
 #include "platform/automation/variant.h"
 
 namespace arp::ado {
@@ -45,10 +46,6 @@ enum FieldAttributeEnum : int32_t { adFldUnspecified = -1 };
 enum ObjectStateEnum : int32_t { adStateClosed = 0, adStateOpen = 1 };
 
 // ADO error numbers of the recordset beyond those of the automation core.
-enum AdoErrNo : int32_t {
-    kErrAdoNotAllowed = 3219,     // operation is not allowed in this context
-    kErrAdoDuplicateName = 3367,  // an object with that name is already in the collection
-};
 
 // Whether a type code is one of the text types (adBSTR, adChar, adWChar, adVarChar,
 // adLongVarChar, adVarWChar, adLongVarWChar) or of the date types (adDate, adDBDate).
@@ -149,3 +146,9 @@ using RecordsetPtr = std::shared_ptr<Recordset>;
 inline RecordsetPtr NewRecordset() { return std::make_shared<Recordset>(); }
 
 }  // namespace arp::ado
+
+// Dispatch tables show recordset parameters and results as Recordset.
+template <>
+struct arp::DispTypeOf<arp::ado::Recordset> {
+    static constexpr DispType kType = DispType::Recordset;
+};

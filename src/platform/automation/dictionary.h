@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/automation/disp_type.h"
 #include "platform/automation/variant.h"
 
 namespace arp {
@@ -45,5 +46,10 @@ class Dictionary : public Object {
 using DictionaryPtr = std::shared_ptr<Dictionary>;
 
 inline DictionaryPtr NewDictionary() { return std::make_shared<Dictionary>(); }
+
+template <>
+struct DispTypeOf<Dictionary> {
+    static constexpr DispType kType = DispType::Dictionary;
+};
 
 }  // namespace arp

@@ -9,6 +9,7 @@
 // is the caller's own variable).
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,32 +23,12 @@
 
 #include "platform/automation/date.h"
 #include "platform/automation/dictionary.h"
+#include "platform/automation/disp_type.h"
 #include "platform/automation/object.h"
 #include "platform/automation/variant.h"
 #include "platform/automation/vector.h"
 
 namespace arp {
-namespace ado {
-class Recordset;
-}
-
-enum class DispType {
-    Void,
-    Variant,
-    String,
-    Integer,
-    Long,
-    Double,
-    Boolean,
-    Date,
-    Object,
-    Dictionary,
-    Vector,
-    Recordset
-};
-
-// The type's name as the type library shows it ("String", "Long", "Dictionary", ...).
-std::string_view DispTypeName(DispType t);
 
 struct ParamInfo {
     std::string name;
@@ -113,8 +94,6 @@ Variant Invoke(Object& object, const MethodInfo& method, std::vector<Variant>& a
 // Conversion of arguments and results between variants and the C++ parameter types.
 namespace dispatch_detail {
 
-std::shared_ptr<ado::Recordset> RecordsetPtrOf(const Variant& v);
-
 template <class T>
 struct Convert;
 
@@ -169,9 +148,10 @@ struct Convert<ObjectPtr> {
 
 // Object parameters of a given class: Nothing passes as nullptr, and so does Empty (an unset
 // variable, as the platform converts it to an object); anything else must be an object of that
-// class (error 13).
+// class (error 13). The table may declare the parameter as Object or as the class's own type.
 template <class T>
-struct ConvertObject {
+requires std::derived_from<T, Object>
+struct Convert<std::shared_ptr<T>> {
     static std::shared_ptr<T> From(const Variant& v) {
         if (v.IsNothing() || v.IsEmpty()) return nullptr;
         if (!v.IsObject()) Raise(kErrTypeMismatch);
@@ -180,20 +160,7 @@ struct ConvertObject {
         return t;
     }
     static Variant To(const std::shared_ptr<T>& v) { return Variant(ObjectPtr(v)); }
-};
-template <>
-struct Convert<DictionaryPtr> : ConvertObject<Dictionary> {
-    static bool Fits(DispType t) { return t == DispType::Dictionary || t == DispType::Object; }
-};
-template <>
-struct Convert<VectorPtr> : ConvertObject<Vector> {
-    static bool Fits(DispType t) { return t == DispType::Vector || t == DispType::Object; }
-};
-template <>
-struct Convert<std::shared_ptr<ado::Recordset>> {
-    static std::shared_ptr<ado::Recordset> From(const Variant& v) { return RecordsetPtrOf(v); }
-    static Variant To(const std::shared_ptr<ado::Recordset>& v);
-    static bool Fits(DispType t) { return t == DispType::Recordset || t == DispType::Object; }
+    static bool Fits(DispType t) { return t == DispTypeOf<T>::kType || t == DispType::Object; }
 };
 
 template <class T>

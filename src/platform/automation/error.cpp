@@ -30,8 +30,6 @@ std::string DefaultDescription(int32_t number) {
             return "Wrong number of arguments or invalid property assignment";
         case kErrDuplicateKey:
             return "This key is already associated with an element of this collection";
-        case kErrNotImplemented:
-            return "Method not implemented";
         case kErrAdoArguments:
             return "Arguments are of the wrong type, are out of acceptable range, or are in "
                    "conflict with one another.";

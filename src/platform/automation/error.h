@@ -11,28 +11,45 @@
 
 namespace arp {
 
-// Error numbers of the automation runtime that this system raises or relies on.
+// Every error number this system raises, answers or relies on, in one place: those of the
+// automation runtime, of its file system object, of ADO, of the data provider and of the
+// component's entry points.
 enum ErrNo : int32_t {
-    kErrInvalidCall = 5,         // invalid procedure call or argument
-    kErrOverflow = 6,            // overflow
-    kErrSubscript = 9,           // subscript out of range
-    kErrDivisionByZero = 11,     // division by zero
-    kErrTypeMismatch = 13,       // type mismatch
-    kErrOutOfStackSpace = 28,    // out of stack space (a statement nested too deeply)
-    kErrObjectNotSet = 91,       // object variable not set
-    kErrInvalidNull = 94,        // invalid use of Null
-    kErrNoSuchMember = 438,      // object doesn't support this property or method
-    kErrArgNotOptional = 449,    // argument not optional
-    kErrWrongArgCount = 450,     // wrong number of arguments
-    kErrDuplicateKey = 457,      // key already associated with an element
-    kErrPathAccess = 75,         // path/file access error
-    kErrCannotCreate = 429,      // component can't create object
-    kErrNotImplemented = 32811,  // method not implemented yet in this build
-    kErrAdoArguments = 3001,     // ADO: arguments of the wrong type, out of range, or in conflict
-    kErrAdoNotFound = 3265,      // ADO: item cannot be found in the collection
-    kErrAdoClosed = 3704,        // ADO: operation not allowed when the object is closed
-    kErrAdoBofEof = 3021,        // ADO: either BOF or EOF is True
-    kErrAdoProvider = -2147217900,  // provider error (the statement failed on the server)
+    kErrInvalidCall = 5,        // invalid procedure call or argument
+    kErrOverflow = 6,           // overflow
+    kErrSubscript = 9,          // subscript out of range
+    kErrDivisionByZero = 11,    // division by zero
+    kErrTypeMismatch = 13,      // type mismatch
+    kErrOutOfStackSpace = 28,   // out of stack space (a statement nested too deeply)
+    kErrDeviceIo = 57,          // device I/O error
+    kErrFileExists = 58,        // file already exists
+    kErrPermissionDenied = 70,  // permission denied
+    kErrPathAccess = 75,        // path/file access error
+    kErrPathNotFound = 76,      // path not found
+    kErrObjectNotSet = 91,      // object variable not set
+    kErrInvalidNull = 94,       // invalid use of Null
+    kErrNoSuchMember = 438,     // object doesn't support this property or method
+    kErrArgNotOptional = 449,   // argument not optional
+    kErrWrongArgCount = 450,    // wrong number of arguments
+    kErrDuplicateKey = 457,     // key already associated with an element
+    kErrCannotCreate = 429,     // component can't create object
+    // ADO: arguments of the wrong type, out of range, or in conflict; the translator raises it
+    // for T-SQL it does not know, which no database is then sent.
+    kErrAdoArguments = 3001,
+    kErrAdoBofEof = 3021,              // ADO: either BOF or EOF is True
+    kErrAdoNotAllowed = 3219,          // ADO: operation is not allowed in this context
+    kErrAdoNotFound = 3265,            // ADO: item cannot be found in the collection
+    kErrAdoDuplicateName = 3367,       // ADO: an object with that name is already in the collection
+    kErrAdoClosed = 3704,              // ADO: operation not allowed when the object is closed
+    kErrAdoConnectionUnusable = 3709,  // ADO: the connection cannot be used (closed or invalid)
+    kErrAdoProvider = -2147217900,     // provider error: the server refused the statement
+    kErrTimeout = -2147217871,         // provider error: the command ran past its time-out
+    kErrConnectFailed = -2147467259,   // E_FAIL: the connection could not be opened
+    // Failure results of the component's entry points.
+    kErrNoInterface = -2147467262,        // 0x80004002: the interface is not offered
+    kErrPointer = -2147467261,            // 0x80004003: no place for the answer
+    kErrClassNotAvailable = -2147221231,  // 0x80040111: the library has no such class
+    kErrSelfRegClass = -2147220991,       // 0x80040201: (un)registering the classes failed
 };
 
 // The platform's standard text for an error number ("" when it has none).

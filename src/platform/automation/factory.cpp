@@ -1,15 +1,11 @@
 #include "platform/automation/factory.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/automation/variant.h"
 
 namespace arp {
-namespace server {
-// Defined with the public classes; enters them and the built-in stand-ins.
-void RegisterServerClasses();
-}  // namespace server
-
 namespace {
 
 struct ClassTable {
@@ -37,20 +33,25 @@ ClassTable& RawTable() {
 
 thread_local bool entering_builtins = false;
 
+// Constant-initialised, so it is set whichever static initialiser runs first.
+std::atomic<void (*)()> builtin_entry{nullptr};
+
 ClassTable& Table() {
     // A built-in registration that calls back into the factory must not wait for itself.
     if (entering_builtins) return RawTable();
     static std::once_flag once;
-    std::call_once(once, [] {
-        entering_builtins = true;
-        try {
-            server::RegisterServerClasses();
-        } catch (...) {
+    if (void (*enter)() = builtin_entry.load()) {
+        std::call_once(once, [enter] {
+            entering_builtins = true;
+            try {
+                enter();
+            } catch (...) {
+                entering_builtins = false;
+                throw;
+            }
             entering_builtins = false;
-            throw;
-        }
-        entering_builtins = false;
-    });
+        });
+    }
     return RawTable();
 }
 
@@ -60,6 +61,8 @@ std::string_view StripBraces(std::string_view id) {
 }
 
 }  // namespace
+
+void detail::SetBuiltinClassesEntry(void (*enter)()) { builtin_entry.store(enter); }
 
 void detail::RegisterBuiltinClass(std::string progid, std::string clsid, ObjectFactory factory) {
     RawTable().Put({std::move(progid), std::move(clsid), std::move(factory)});

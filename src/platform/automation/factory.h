@@ -5,8 +5,9 @@
 // test can put a fake under any ProgID with ScopedClassOverride. ProgIDs compare without regard
 // to case, as the platform's do.
 //
-// The component's own classes are entered on first use of the factory (RegisterServerClasses in
-// src/server/); other built-in stand-ins are entered from the same place.
+// The built-in classes (the component's own and the stand-ins of outside components) are entered
+// on first use of the factory, by the function that the component names while the program starts
+// (SetBuiltinClassesEntry).
 #pragma once
 
 #include <functional>
@@ -68,6 +69,9 @@ class ScopedClassOverride {
 };
 
 namespace detail {
+// The function that enters the built-in classes, called once on the first use of the factory
+// after it is named. Set by a static initialiser of the component.
+void SetBuiltinClassesEntry(void (*enter)());
 // Used by the built-in registration only: enters a class without first entering the built-ins.
 void RegisterBuiltinClass(std::string progid, std::string clsid, ObjectFactory factory);
 }  // namespace detail

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/automation/disp_type.h"
 #include "platform/automation/variant.h"
 
 namespace arp {
@@ -28,5 +29,10 @@ class Vector : public Object {
 using VectorPtr = std::shared_ptr<Vector>;
 
 inline VectorPtr NewVector() { return std::make_shared<Vector>(); }
+
+template <>
+struct DispTypeOf<Vector> {
+    static constexpr DispType kType = DispType::Vector;
+};
 
 }  // namespace arp

@@ -7,7 +7,7 @@ namespace arp::components {
 
 Variant TableDataAccess::IsUsed(const std::string& props_string, const Variant& user_id) {
     int32_t user = user_id.ToLong();
-    auto cn = OpenDatabaseOf(props_string);
+    auto cn = OpenDatabaseOf(props_string, kDataAccessProgId);
     auto rs = cn->Execute("select count(*) as FCount from t_AccessUser where FUserID = " +
                           std::to_string(user));
     bool used = !rs->EOF_() && rs->Value("FCount").ToLong() > 0;
@@ -24,7 +24,7 @@ Variant TableDataAccess::GetRowAccessInfo2(const std::string& props_string, cons
         listed->SetItem(table, Variant(table));
     }
     auto info = NewDictionary();
-    auto cn = OpenDatabaseOf(props_string);
+    auto cn = OpenDatabaseOf(props_string, kDataAccessProgId);
     auto rs =
         cn->Execute("select FTableName from t_AccessTable where FUserID = " + std::to_string(user));
     for (; !rs->EOF_(); rs->MoveNext()) {

@@ -17,19 +17,11 @@ namespace {
 
 constexpr const char* kSource = "Scripting.FileSystemObject";
 
-enum : int32_t {
-    kErrDeviceIo = 57,
-    kErrFileExists = 58,
-    kErrPermissionDenied = 70,
-    kErrPathFileAccess = 75,
-    kErrPathNotFound = 76,
-};
-
 // The error number for a file that cannot be created or opened.
 int32_t OpenErrorNumber(int err) {
     return err == ENOENT || err == ENOTDIR                 ? kErrPathNotFound
            : err == EACCES || err == EROFS || err == EPERM ? kErrPermissionDenied
-                                                           : kErrPathFileAccess;
+                                                           : kErrPathAccess;
 }
 
 [[noreturn]] void RaiseOpenError(int err, const std::string& what) {
@@ -121,7 +113,7 @@ class ReplacingTextStream : public TextStream {
         struct stat st {};
         if (::fstatat(folder_fd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISDIR(st.st_mode))
-                Raise(kErrPathFileAccess, kSource, "Cannot create " + path_ + ": a folder");
+                Raise(kErrPathAccess, kSource, "Cannot create " + path_ + ": a folder");
             if (S_ISREG(st.st_mode)) {
                 // Writing the file in place would need it writable; replacing it must not
                 // overcome a refusal that writing would meet.
@@ -205,7 +197,7 @@ class LocalFileSystemObject : public FileSystemObject {
                                                               : path.substr(0, slash);
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
         if (name.empty() || name == "." || name == "..")
-            Raise(kErrPathFileAccess, kSource, "Cannot create " + path + ": not a file name");
+            Raise(kErrPathAccess, kSource, "Cannot create " + path + ": not a file name");
         return std::make_shared<ReplacingTextStream>(folder, name, path);
     }
 };

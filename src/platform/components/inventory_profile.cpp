@@ -2,22 +2,26 @@
 
 #include <memory>
 
-#include "common/c_data_source.h"
-#include "common/c_parse.h"
-#include "common/globals.h"
+#include "platform/ado/command.h"
 #include "platform/automation/factory.h"
+#include "platform/components/props_connection.h"
 
 namespace arp::components {
 
 Variant SystemProfile::GetSysProfile(const std::string& sDsn, const std::string& category,
                                      const std::string& key, const Variant& vDefault) {
-    auto parse = std::make_shared<CParse>();
-    parse->ParseString(sDsn);
-    auto ds = std::make_shared<CDataSource>();
-    ds->ParseObject = parse;
+    auto cmd = ado::NewCommand();
+    cmd->ActiveConnection = OpenDatabaseOf(sDsn, std::string(kProgId));
     // The setting is read with parameters, so neither the category nor the key can change the
     // statement; an inventory that stored no value answers the caller's default.
-    Variant value = Globals::GetSystemProfile(ds, key, category, vDefault);
+    cmd->CommandText = "Select FValue From t_SystemProfile Where FCategory = ? And FKey = ?";
+    cmd->AppendParameter(
+        cmd->CreateParameter("", ado::adVarChar, ado::adParamInput, 30, Variant(category)));
+    cmd->AppendParameter(
+        cmd->CreateParameter("", ado::adVarChar, ado::adParamInput, 30, Variant(key)));
+    auto rs = cmd->Execute();
+    Variant value = rs->EOF_() ? Variant::Null() : rs->Value("FValue");
+    cmd->ActiveConnection->Close();
     return value.IsNull() ? vDefault : value;
 }
 

@@ -7,7 +7,7 @@ namespace arp::components {
 
 void CalendarPeriodDate::GetPeriodStartEnd(const std::string& props_string, int32_t& period,
                                            int32_t& year, Date& start, Date& end) {
-    auto cn = OpenDatabaseOf(props_string);
+    auto cn = OpenDatabaseOf(props_string, kPeriodDateProgId);
     auto rs = cn->Execute("select FStartDate, FEndDate from t_PeriodDate where FYear = " +
                           std::to_string(year) + " and FPeriod = " + std::to_string(period));
     if (rs->EOF_())

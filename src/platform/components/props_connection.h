@@ -7,8 +7,8 @@
 
 namespace arp::components {
 
-// A new open connection on the properties string's "ConnectString" (error 5 when absent),
-// client-side cursor, no command time-out.
-ado::ConnectionPtr OpenDatabaseOf(const std::string& props_string);
+// A new open connection on the properties string's "ConnectString" (error 5 with `source` when
+// absent, 457 when a key is given twice), client-side cursor, no command time-out.
+ado::ConnectionPtr OpenDatabaseOf(const std::string& props_string, const std::string& source);
 
 }  // namespace arp::components

@@ -2,12 +2,17 @@
 // corrected catalogue is seen by the next call without a restart.
 #include "platform/components/res_loader.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "platform/automation/error.h"
+#include "platform/automation/module_file.h"
+
+// The shared-data folder of an installation, seen from the folder of the installed library
+// (given by the build, e.g. "../share/arpcheck"); the installation may be moved as a whole.
+#ifndef ARP_DATA_FROM_LIBDIR
+#define ARP_DATA_FROM_LIBDIR "../share/arpcheck"
+#endif
 
 namespace arp::components {
 namespace {
@@ -54,18 +59,9 @@ bool Unescape(std::string_view in, std::string& out) {
 }  // namespace
 
 std::vector<std::string> CatalogueResLoader::CatalogueFolders() {
-    std::vector<std::string> folders;
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&CatalogueResLoader::CatalogueFolders), &info) != 0 &&
-        info.dli_fname != nullptr) {
-        std::error_code ec;
-        auto own = std::filesystem::canonical(info.dli_fname, ec);
-        if (!ec) folders.push_back(own.parent_path().string());
-    }
-#ifdef ARP_SOURCE_DIR
-    folders.push_back(std::string(ARP_SOURCE_DIR) + "/src/platform/components/catalogues");
-#endif
-    return folders;
+    const std::string own = ModuleFolder();
+    if (own.empty()) return {};
+    return {own, own + "/" + ARP_DATA_FROM_LIBDIR + "/catalogues"};
 }
 
 std::string CatalogueResLoader::CataloguePath(const std::string& base_name,

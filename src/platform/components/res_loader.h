@@ -1,10 +1,11 @@
 // "Q5RESLOADER.Loader": translations of the simplified-Chinese texts.
 //
 // The interface is what the system uses of the product's loader; CatalogueResLoader is our
-// stand-in, answering from a catalogue file per language that lies beside the component:
-// <base name>.<language in lower case>, UTF-8, one "key<TAB>translation" per line, "#" starting
-// a comment line, with \t, \n, \r and \\ as escapes. A key the catalogue lacks, a language
-// without a catalogue (simplified Chinese above all) and an empty key answer the key itself.
+// stand-in, answering from a catalogue file per language that lies beside the component or in
+// the installation's share/arpcheck/catalogues: <base name>.<language in lower case>, UTF-8, one
+// "key<TAB>translation" per line, "#" starting a comment line, with \t, \n, \r and \\ as escapes. A
+// key the catalogue lacks, a language without a catalogue (simplified Chinese above all) and an
+// empty key answer the key itself.
 #pragma once
 
 #include <string>
@@ -34,8 +35,8 @@ class CatalogueResLoader : public ResLoader {
     Variant LoadString(const std::string& key) override;
     void Unload() override {}
 
-    // Folders searched for catalogues, in order: the folder of the component's own file, then
-    // the catalogue folder of the source tree it was built from.
+    // Folders searched for catalogues, in order: the folder of the component's own file (a build
+    // tree), then the catalogue folder of the installation that file belongs to.
     static std::vector<std::string> CatalogueFolders();
     // The catalogue file for the base name and language, or "" when there is none. Names other
     // than letters, digits, "_" and "-" never name a file.

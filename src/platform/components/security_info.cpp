@@ -1,20 +1,16 @@
 #include "platform/components/security_info.h"
 
-#include "common/c_parse.h"
 #include "platform/automation/error.h"
+#include "platform/components/props_string.h"
 
 namespace arp::components {
 
 Variant PropsSecurityInfo::GetCurrentUserID(const std::string& props_string) {
-    CParse props;
-    props.ParseString(props_string);
-    std::string id;
-    try {
-        id = props.GetProperty("UserID");
-    } catch (const Error& e) {
-        Raise(e.Number(), kSecurityInfoProgId, "the properties string names no UserID");
-    }
-    return Variant(Variant(id).ToLong());
+    PropsPairs props;
+    ParsePropsString(props_string, props, kSecurityInfoProgId);
+    std::optional<std::string> id = FindProp(props, "UserID");
+    if (!id) Raise(kErrInvalidCall, kSecurityInfoProgId, "the properties string names no UserID");
+    return Variant(Variant(*id).ToLong());
 }
 
 }  // namespace arp::components

@@ -1,7 +1,6 @@
 #include "platform/odbc/odbc.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <mutex>
 
 namespace arp::odbc {
@@ -26,6 +25,14 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
          at = text.find(what, at + with.size())) {
         text.replace(at, what.size(), with);
     }
+}
+
+// The PostgreSQL driver, by its registered name or by the path of its file (psqlodbcw.so).
+bool IsPostgresDriver(const std::optional<std::string>& driver) {
+    if (!driver) return false;
+    const std::string name = ToLowerAscii(*driver);
+    const std::string file = name.substr(name.rfind('/') + 1);
+    return name.find("postgres") != std::string::npos || file.rfind("psqlodbc", 0) == 0;
 }
 
 // A braced value: "{...}" with "}" doubled inside.
@@ -196,20 +203,9 @@ std::optional<std::string> FindAttribute(const std::vector<ConnectAttribute>& at
 
 // --- environment --------------------------------------------------------------------------------
 
-void PrepareProcess() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-#ifdef ARP_SOURCE_DIR
-        setenv("ODBCSYSINI", ARP_SOURCE_DIR "/src/platform/odbc", 0);
-#endif
-        setenv("PGCLIENTENCODING", "UTF8", 0);
-    });
-}
-
 class Environment {
   public:
     Environment() {
-        PrepareProcess();
         if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_))) {
             Raise(kErrConnectFailed, kSource, "The ODBC driver manager could not be started.");
         }
@@ -316,8 +312,7 @@ void Connection::Connect(std::string_view connect_string, std::string_view user,
     if (!text.empty() && text.back() != ';') text += ';';
     if (!user.empty()) text += "UID=" + Braced(user) + ";";
     if (!password.empty()) text += "PWD=" + Braced(password) + ";";
-    auto driver = FindAttribute(attrs, "Driver");
-    if (driver && ToLowerAscii(*driver).find("postgres") != std::string::npos) {
+    if (IsPostgresDriver(FindAttribute(attrs, "Driver"))) {
         auto add = [&](std::string_view key, std::string_view value) {
             if (!FindAttribute(attrs, key))
                 text += std::string(key) + "=" + std::string(value) + ";";
@@ -325,6 +320,8 @@ void Connection::Connect(std::string_view connect_string, std::string_view user,
         // Translated statements keep T-SQL's literals, where a backslash is a character:
         // the session reads them so whatever the server's default is.
         add("pqopt", "{options='-c search_path=public,dbo -c standard_conforming_strings=on'}");
+        add("CommLog", "0");
+        add("Debug", "0");
         add("BoolsAsChar", "0");
         add("MaxVarcharSize", "8000");
         add("TextAsLongVarchar", "0");
@@ -353,7 +350,7 @@ std::string Connection::InfoString(SQLUSMALLINT info) {
     SQLWCHAR buffer[512] = {};
     SQLSMALLINT length = 0;
     SQLRETURN rc = SQLGetInfoW(dbc_, info, buffer, sizeof buffer, &length);
-    if (!Ok(rc)) RaiseFrom(kErrStatementFailed, kSource, SQL_HANDLE_DBC, dbc_, "SQLGetInfo failed");
+    if (!Ok(rc)) RaiseFrom(kErrAdoProvider, kSource, SQL_HANDLE_DBC, dbc_, "SQLGetInfo failed");
     size_t chars = std::min<size_t>(static_cast<size_t>(length) / sizeof(SQLWCHAR), 511);
     return FromWide(buffer, chars);
 }
@@ -361,7 +358,7 @@ std::string Connection::InfoString(SQLUSMALLINT info) {
 uint32_t Connection::InfoUInt32(SQLUSMALLINT info) {
     SQLUINTEGER value = 0;
     SQLRETURN rc = SQLGetInfoW(dbc_, info, &value, sizeof value, nullptr);
-    if (!Ok(rc)) RaiseFrom(kErrStatementFailed, kSource, SQL_HANDLE_DBC, dbc_, "SQLGetInfo failed");
+    if (!Ok(rc)) RaiseFrom(kErrAdoProvider, kSource, SQL_HANDLE_DBC, dbc_, "SQLGetInfo failed");
     return value;
 }
 
@@ -370,7 +367,7 @@ uint32_t Connection::InfoUInt32(SQLUSMALLINT info) {
 Statement::Statement(Connection& connection) : connection_(connection) {
     if (!connection.Connected()) Raise(kErrAdoClosed, kSource);
     if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, connection.Handle(), &stmt_))) {
-        connection.RaiseFrom(kErrStatementFailed, kSource, SQL_HANDLE_DBC, connection.Handle(),
+        connection.RaiseFrom(kErrAdoProvider, kSource, SQL_HANDLE_DBC, connection.Handle(),
                              "No statement handle could be made");
     }
 }
@@ -381,7 +378,7 @@ void Statement::Check(SQLRETURN rc, std::string_view what) {
     infos_.clear();
     if (rc == SQL_SUCCESS_WITH_INFO) infos_ = connection_.Diagnostics(SQL_HANDLE_STMT, stmt_);
     if (!Ok(rc) && rc != SQL_NO_DATA) {
-        connection_.RaiseFrom(kErrStatementFailed, kSource, SQL_HANDLE_STMT, stmt_, what);
+        connection_.RaiseFrom(kErrAdoProvider, kSource, SQL_HANDLE_STMT, stmt_, what);
     }
 }
 

@@ -1,10 +1,12 @@
 // A thin layer over the ODBC C API: owned handles, DSN-less connections, statements with text
 // parameters, every value read as text, and diagnostics turned into numbered errors.
 //
-// The process settings the driver needs are made once, before the first environment handle,
-// and only where the caller has not made them: ODBCSYSINI (our own odbcinst.ini, which keeps
-// the driver's communication log off) and PGCLIENTENCODING=UTF8 (without a UTF-8 locale the
-// driver would pick SQL_ASCII).
+// The layer changes nothing of the process (no environment variable: a host's other threads may
+// read the environment at any time); what the PostgreSQL driver needs of a connection travels in
+// its connection string (see Connection::Connect). The driver is found as the driver manager
+// finds it: by the name that its package registers, or by the path of its file in Driver=.
+// Text goes through the driver's wide functions, with which its Unicode driver speaks UTF-8 to
+// the server whatever the process's locale and environment.
 #pragma once
 
 #include <sql.h>
@@ -22,13 +24,6 @@
 
 namespace arp::odbc {
 
-// Error numbers the data layer raises, as ADO numbers them.
-enum OdbcErrNo : int32_t {
-    kErrConnectFailed = -2147467259,    // E_FAIL: the connection could not be opened
-    kErrStatementFailed = -2147217900,  // the server refused the statement
-    kErrTimeout = -2147217871,          // the command ran past its time-out
-};
-
 // One diagnostic record of a handle.
 struct Diagnostic {
     std::string sqlstate;
@@ -36,7 +31,8 @@ struct Diagnostic {
     std::string message;
 };
 
-// A numbered error raised by the data layer; it keeps the diagnostics it was made from.
+// A numbered error raised by the data layer; it keeps the diagnostics it was made from, whose
+// messages hold no secret of the connection.
 class DbError : public Error {
   public:
     DbError(int32_t number, std::string source, std::string description,
@@ -62,9 +58,6 @@ std::vector<ConnectAttribute> ParseConnectString(std::string_view text);
 std::optional<std::string> FindAttribute(const std::vector<ConnectAttribute>& attrs,
                                          std::string_view key);
 
-// Sets ODBCSYSINI and PGCLIENTENCODING unless set (see the top of this file). Runs once.
-void PrepareProcess();
-
 class Environment;
 
 class Connection {
@@ -75,9 +68,10 @@ class Connection {
     Connection& operator=(const Connection&) = delete;
 
     // Connects with a DSN-less string. User and password, when given, are added as UID and
-    // PWD. For the PostgreSQL driver the settings this system relies on are added unless the
-    // string names them: the compatibility schema on the search path, booleans as a bit type,
-    // long varchars kept as varchars. Errors never show the password.
+    // PWD. For the PostgreSQL driver (named "PostgreSQL ..." or by the path of its psqlodbc
+    // file) the settings this system relies on are added unless the string names them: the
+    // compatibility schema on the search path, booleans as a bit type, long varchars kept as
+    // varchars, and no communication or debug log files. Errors never show the password.
     void Connect(std::string_view connect_string, std::string_view user = {},
                  std::string_view password = {});
     void Disconnect();

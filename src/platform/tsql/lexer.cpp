@@ -101,7 +101,7 @@ std::string Shown(std::string line) {
 
 void SourceText::Fail(std::string_view construct, int line) const {
     throw Error(
-        kErrTranslate, "tsql",
+        kErrAdoArguments, "tsql",
         std::string(construct) + " at line " + std::to_string(line) + ": " + Shown(Line(line)));
 }
 

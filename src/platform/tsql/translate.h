@@ -11,9 +11,6 @@
 
 namespace arp::tsql {
 
-// Error number raised for a construct the translator does not know.
-inline constexpr int kErrTranslate = 3001;
-
 // How deeply a text may nest: parentheses, subqueries, function arguments, CASE, operators
 // applied to operands, derived tables, parenthesized joins, statements, blocks and IF bodies
 // each take a level. The deepest of the system's own scripts takes 12. A deeper text raises

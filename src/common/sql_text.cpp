@@ -1,10 +1,10 @@
-#include "reconcile/sql_text.h"
+#include "common/sql_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-namespace arp::reconcile {
+namespace arp {
 namespace {
 
 [[noreturn]] void RefuseNumber(std::string_view key, std::string_view shown) {
@@ -160,4 +160,4 @@ std::string TextOption(const Dictionary& options, std::string_view key) {
     return options.Item(key).ToString();
 }
 
-}  // namespace arp::reconcile
+}  // namespace arp

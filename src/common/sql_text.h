@@ -1,5 +1,6 @@
-// Pieces of T-SQL text that the reconciliation scripts are assembled from: CR LF lines, string
-// literals, and the numbers that are written into the text (refused unless they are integers).
+// Pieces of T-SQL text that the scripts of every subsystem are assembled from: CR LF lines,
+// string literals, and the numbers that are written into the text (refused unless they are
+// integers).
 #pragma once
 
 #include <string>
@@ -8,7 +9,7 @@
 
 #include "platform/automation/dictionary.h"
 
-namespace arp::reconcile {
+namespace arp {
 
 inline constexpr std::string_view kCrLf = "\r\n";
 
@@ -61,4 +62,4 @@ bool BoolOptionIfPresent(const Dictionary& options, std::string_view key);
 // The text option `key` (CStr of the item; Empty gives "").
 std::string TextOption(const Dictionary& options, std::string_view key);
 
-}  // namespace arp::reconcile
+}  // namespace arp
