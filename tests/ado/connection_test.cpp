@@ -12,7 +12,9 @@
 
 #include "platform/ado/command.h"
 #include "platform/odbc/odbc.h"
+#include "platform/odbc/session_pool.h"
 #include "support/error_number.h"
+#include "support/pool_settings.h"
 #include "support/test_db.h"
 
 namespace arp::ado {
@@ -198,17 +200,41 @@ TEST_F(AdoDb, AConnectionClosesWithItsLastReference) {
             ->Value(0)
             .ToLong();
     };
-    int32_t before = backends();
+    // The server lists a session a moment longer than its client keeps it.
+    auto settled_at = [&](int32_t expected) {
+        int32_t now = backends();
+        for (int i = 0; i < 100 && now != expected; ++i) {
+            usleep(20000);
+            now = backends();
+        }
+        return now;
+    };
+    auto& pool = odbc::SessionPool::Get();
+    testing::ScopedPoolSettings pooled(8);
+    const int32_t before = backends();
+    {
+        auto cn = db_.Connect();
+        EXPECT_EQ(backends(), before + 1);
+        cn->ExecuteNative("create temp table kept_by_nobody (a int)");
+    }
+    EXPECT_EQ(pool.IdleCount(), 1u) << "released, the session went back to the pool";
+    EXPECT_EQ(backends(), before + 1);
+    EXPECT_EQ(db_.Connect()
+                  ->ExecuteNative("select count(*) from pg_tables where tablename = "
+                                  "'kept_by_nobody'")
+                  ->Value(0)
+                  .ToLong(),
+              0)
+        << "and what the connection made went with it";
+
+    // With the pool off, as with a pool that lets a session go, the session ends.
+    pool.Configure({0, std::chrono::seconds(60)});
+    EXPECT_EQ(settled_at(before), before) << "turning the pool off closes its idle sessions";
     {
         auto cn = db_.Connect();
         EXPECT_EQ(backends(), before + 1);
     }
-    int32_t after = before + 1;
-    for (int i = 0; i < 100 && after != before; ++i) {
-        usleep(20000);
-        after = backends();
-    }
-    EXPECT_EQ(after, before) << "releasing the last reference closes the session";
+    EXPECT_EQ(settled_at(before), before) << "releasing the last reference closes the session";
 }
 
 TEST_F(AdoDb, RecordsetOpenOnAConnectionFiltersAndClones) {
