@@ -1,5 +1,6 @@
 // Allocation over many rows: one sharing option that runs out only at the last row and a derived
-// option per row, through each of the three methods.
+// option per row, through each of the three methods, at three sizes a decade apart: the time per
+// row must stay flat.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -82,10 +83,7 @@ void BM_Allocation(benchmark::State& state) {
 
 BENCHMARK(BM_Allocation)
     ->ArgNames({"rows", "method"})
-    ->Args({25000, kExt})
-    ->Args({100000, kExt})
-    ->Args({100000, kPlain})
-    ->Args({100000, kVect})
+    ->ArgsProduct({{1000, 10000, 100000}, {kExt, kPlain, kVect}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
