@@ -74,6 +74,61 @@ TEST(Dictionary, RemoveKeepsTheOrderOfTheRest) {
     EXPECT_EQ(d->Item("c"), Variant("c"));
 }
 
+// Dictionaries made from one layout share its keys until one of them adds or removes a key;
+// what one of them does never shows in another.
+TEST(Dictionary, SharedKeysPartWhenOneChangesItsKeys) {
+    auto layout = NewDictionary();
+    for (const char* k : {"FBillID", "FBillRemainAmountFor_SRC", "FType"}) layout->SetItem(k, 0);
+    auto a = Dictionary::WithKeysOf(*layout, {Variant(1), Variant(2.5), Variant("x")});
+    auto b = a->Clone();
+    EXPECT_TRUE(a->SharesKeysWith(*layout));
+    EXPECT_TRUE(b->SharesKeysWith(*a));
+    EXPECT_EQ(a->Position("fbillremainamountfor_src"), 2);
+    EXPECT_EQ(a->Position("FMissing"), 0);
+
+    b->SetItem("fbillid", 7);  // a present key: the keys stay shared
+    EXPECT_TRUE(b->SharesKeysWith(*a));
+    b->SetItem("FNew", 8);
+    a->Remove("FType");
+    EXPECT_FALSE(b->SharesKeysWith(*a));
+    EXPECT_EQ(layout->Count(), 3) << "the layout keeps its keys";
+    EXPECT_EQ(layout->Key(3), "FType");
+    EXPECT_EQ(layout->Item("FBillID"), Variant(int32_t{0}));
+    ASSERT_EQ(a->Count(), 2);
+    EXPECT_EQ(a->Item("FBillID"), Variant(int32_t{1}));
+    EXPECT_FALSE(a->Lookup("FNew"));
+    ASSERT_EQ(b->Count(), 4);
+    EXPECT_EQ(b->Key(1), "FBillID") << "the first spelling stays";
+    EXPECT_EQ(b->Item("FBILLID"), Variant(int32_t{7}));
+    EXPECT_EQ(b->Item("FType"), Variant("x"));
+    EXPECT_EQ(b->Key(4), "FNew");
+
+    a->SetItemAt(1, "y");
+    EXPECT_EQ(a->Item("FBillID"), Variant("y"));
+    EXPECT_EQ(ErrorNumberOf([&] { a->SetItemAt(3, 0); }), kErrInvalidCall);
+    EXPECT_EQ(ErrorNumberOf([&] { Dictionary::WithKeysOf(*layout, {Variant(1)}); }),
+              kErrInvalidCall)
+        << "one item per key of the layout";
+}
+
+// Enough keys to grow the index several times, looked up in another letter case, and removed
+// from the middle.
+TEST(Dictionary, ManyKeysStayFoundAfterGrowthAndRemoval) {
+    auto d = NewDictionary();
+    for (int i = 0; i < 300; ++i) d->SetItem("Key" + std::to_string(i), i);
+    for (int i = 0; i < 300; i += 3) ASSERT_TRUE(d->Remove("KEY" + std::to_string(i)));
+    ASSERT_EQ(d->Count(), 200);
+    for (int i = 0; i < 300; ++i) {
+        std::string key = "kEy" + std::to_string(i);
+        EXPECT_EQ(d->Lookup(key), i % 3 != 0) << key;
+        if (i % 3 != 0) {
+            EXPECT_EQ(d->Item(key), Variant(int32_t{i})) << key;
+        }
+    }
+    EXPECT_EQ(d->Key(1), "Key1");
+    EXPECT_EQ(d->Key(200), "Key299");
+}
+
 // A callee handed the caller's objects "by value" still changes the caller's objects.
 void Callee(DictionaryPtr d, VectorPtr v) {
     d->SetItem("written", true);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/automation/variant.h"
@@ -28,18 +27,29 @@ class Dictionary : public Object {
     const Variant& ItemAt(int32_t i) const;
     bool Remove(std::string_view key);
 
+    // For code that makes many dictionaries of one layout (the settlement's records): such
+    // dictionaries share one key list, so that making one costs its items alone.
+    //
+    // The position (1 to Count) of the key; 0 when it is absent.
+    int32_t Position(std::string_view key) const;
+    // Writes the item at position i (1 to Count); the key keeps its position.
+    void SetItemAt(int32_t i, Variant value);
+    // A new dictionary with the keys of `layout`, in its order, and the given items, one per key.
+    static std::shared_ptr<Dictionary> WithKeysOf(const Dictionary& layout,
+                                                  std::vector<Variant> items);
+    // Whether the two share one key list (then they have the same keys at the same positions).
+    bool SharesKeysWith(const Dictionary& other) const {
+        return keys_ != nullptr && keys_ == other.keys_;
+    }
+
   private:
-    // Hash and equality that fold ASCII letters, so that a lookup needs no folded copy of its key.
-    struct NoCaseHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view key) const;
-    };
-    struct NoCaseEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
-    };
-    std::vector<std::pair<std::string, Variant>> items_;
-    std::unordered_map<std::string, size_t, NoCaseHash, NoCaseEqual> index_;
+    // The keys in order and a hash index over them, shared by a dictionary and its clones until
+    // one of them adds or removes a key.
+    class Keys;
+    Keys& OwnKeys();
+
+    std::shared_ptr<Keys> keys_;  // nullptr while there is no key
+    std::vector<Variant> items_;  // one per key, in the keys' order
 };
 
 using DictionaryPtr = std::shared_ptr<Dictionary>;
