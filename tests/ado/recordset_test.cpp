@@ -221,6 +221,38 @@ TEST(RecordsetFilter, SettingItMakesTheFirstMatchCurrent) {
     EXPECT_EQ(rs->Value("FID").ToLong(), 1);
 }
 
+// A filter that narrows an earlier one starts from the rows that one selected; a write to a
+// column the earlier filter reads, through any cursor, and rows added since must still count.
+TEST(RecordsetFilter, NarrowingFiltersSeeWritesAndAddedRows) {
+    auto rs = Bills();
+    auto other = rs->Clone();
+    rs->SetFilter("FName = 'beta'");
+    ASSERT_EQ(ShownIds(*rs), (std::vector<int32_t>{3, 4}));
+
+    other->SetFilter("FID = 1");
+    other->SetValue("FName", "BETA");  // now matches the earlier filter
+    other->SetFilter("FID = 4");
+    other->SetValue("FName", "gamma");  // no longer matches it
+    rs->SetFilter("FName = 'beta' and FRemark = 0");
+    EXPECT_EQ(ShownIds(*rs), (std::vector<int32_t>{1, 3})) << "writes to FName count";
+
+    rs->SetFilter("FName = 'beta'");
+    other->SetFilter("FID = 3");
+    other->SetValue("FRemark", 1);  // a column the earlier filter does not read
+    rs->SetFilter("FName = 'beta' and FRemark = 0");
+    EXPECT_EQ(ShownIds(*rs), (std::vector<int32_t>{1}));
+
+    rs->AddNew();
+    rs->SetValue("FID", 6);
+    rs->SetValue("FRemark", 0);
+    rs->AddNew();
+    rs->SetValue("FID", 7);
+    rs->SetValue("FName", "Beta");
+    rs->SetValue("FRemark", 0);
+    rs->SetFilter("FName = 'beta' and FRemark = 0 and FID > 0");
+    EXPECT_EQ(ShownIds(*rs), (std::vector<int32_t>{1, 7})) << "rows added since count";
+}
+
 TEST(RecordsetFilter, NullValuesMatchNoComparison) {
     auto rs = Bills();
     rs->SetValue("FName", Variant::Null());
