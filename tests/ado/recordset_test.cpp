@@ -253,6 +253,56 @@ TEST(RecordsetFilter, NarrowingFiltersSeeWritesAndAddedRows) {
     EXPECT_EQ(ShownIds(*rs), (std::vector<int32_t>{1, 7})) << "rows added since count";
 }
 
+// Equality filters on a column met again find its rows by value; values of every kind that
+// compare equal under another spelling (texts that spell numbers or Booleans, letter case,
+// numbers of other types) must be found as a first look over every row finds them.
+TEST(RecordsetFilter, EqualityMetAgainFindsWhatALookAtEveryRowFinds) {
+    const std::vector<Variant> values = {Variant("12.50"),
+                                         Variant(12.5),
+                                         Variant(int32_t{12}),
+                                         Variant("12"),
+                                         Variant("C1"),
+                                         Variant("c1"),
+                                         Variant(true),
+                                         Variant("True"),
+                                         Variant(int32_t{-1}),
+                                         Variant(int16_t{12}),
+                                         Variant(*Decimal::Parse("12.5")),
+                                         Variant(Date::FromYmd(2024, 3, 1)),
+                                         Variant("2024-03-01"),
+                                         Variant::Null(),
+                                         Variant(0.0),
+                                         Variant("0"),
+                                         Variant(false),
+                                         Variant(int32_t{0})};
+    auto make = [&] {
+        auto rs = NewRecordset();
+        rs->AppendField("FID", adInteger);
+        rs->AppendField("FAny", adVariant);
+        rs->Open();
+        for (size_t i = 0; i < values.size(); ++i) {
+            rs->AddNew();
+            rs->SetValue("FID", static_cast<int32_t>(i));
+            rs->SetValue("FAny", values[i]);
+        }
+        return rs;
+    };
+    const char* criteria[] = {"FAny = 12.5",         "FAny = '12.5'", "FAny = 12",
+                              "FAny = '12'",         "FAny = 'c1'",   "FAny = true",
+                              "FAny = -1",           "FAny = 'true'", "FAny = '2024-03-01'",
+                              "FAny = #2024-03-01#", "FAny = 0",      "FAny = False",
+                              "FAny = '0'",          "FAny = ''",     "FAny = '-1'"};
+    auto seen = make();
+    for (int round = 0; round < 3; ++round) {
+        for (const char* c : criteria) {
+            auto fresh = make();
+            fresh->SetFilter(c);
+            seen->SetFilter(c);
+            EXPECT_EQ(ShownIds(*seen), ShownIds(*fresh)) << c << " in round " << round;
+        }
+    }
+}
+
 TEST(RecordsetFilter, NullValuesMatchNoComparison) {
     auto rs = Bills();
     rs->SetValue("FName", Variant::Null());

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 namespace arp::ado {
 
@@ -390,13 +391,141 @@ bool CompiledFilter::StartsWith(const CompiledFilter& lead) const {
     return true;
 }
 
+// The rows of one column by value. A value that an equality term can match is found under the
+// key the term's literal gives, or among the values that no key can stand for.
+struct FilterResults::Index {
+    int32_t column = 0;
+    uint64_t built_at = 0;
+    size_t row_count = 0;
+    std::unordered_map<std::string, std::vector<size_t>> by_text;  // texts, letters folded
+    std::unordered_map<int64_t, std::vector<size_t>> by_whole;     // Integer and Long values
+    std::vector<size_t> texts;                                     // every text
+    std::vector<size_t> others;  // every other value that compares (doubles, dates, ...)
+
+    Index(int32_t c, uint64_t clock, const std::vector<std::vector<Variant>>& rows)
+        : column(c), built_at(clock), row_count(rows.size()) {
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const Variant& v = rows[r][static_cast<size_t>(c)];
+            // Empty, Null and objects match no term.
+            if (v.IsEmpty() || v.IsNull() || v.IsObject()) continue;
+            switch (v.Type()) {
+                case VarType::String:
+                    by_text[Folded(v.GetString())].push_back(r);
+                    texts.push_back(r);
+                    break;
+                case VarType::Integer:
+                    by_whole[v.GetInteger()].push_back(r);
+                    break;
+                case VarType::Long:
+                    by_whole[v.GetLong()].push_back(r);
+                    break;
+                default:
+                    others.push_back(r);
+                    break;
+            }
+        }
+    }
+
+    // Folded as the texts compare: ASCII letters alone.
+    static std::string Folded(std::string_view text) {
+        std::string out(text);
+        for (char& c : out) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        return out;
+    }
+    static std::optional<int64_t> WholeText(std::string_view text) {
+        int64_t v = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+        return v;
+    }
+    const std::vector<size_t>& TextRows(const std::string& key) const {
+        static const std::vector<size_t> kNone;
+        auto it = by_text.find(key);
+        return it == by_text.end() ? kNone : it->second;
+    }
+    const std::vector<size_t>& WholeRows(std::optional<int64_t> v) const {
+        static const std::vector<size_t> kNone;
+        if (!v) return kNone;
+        auto it = by_whole.find(*v);
+        return it == by_whole.end() ? kNone : it->second;
+    }
+
+    // Every row that `column = literal` can match, in order; nullopt for a date literal, which
+    // a text of any spelling can match.
+    std::optional<std::vector<size_t>> Candidates(const Literal& lit) const {
+        const std::vector<size_t>* text_part = nullptr;
+        const std::vector<size_t>* whole_part = nullptr;
+        switch (lit.kind) {
+            case Literal::kText:
+                text_part = &TextRows(Folded(lit.text));
+                // A whole number compares with the literal as a number, or as its digits.
+                whole_part =
+                    lit.number ? &WholeRows(lit.number->whole) : &WholeRows(WholeText(lit.text));
+                break;
+            case Literal::kBool:
+                text_part = &TextRows(lit.boolean ? "true" : "false");
+                whole_part = &WholeRows(lit.boolean ? -1 : 0);
+                break;
+            case Literal::kNumber:
+                // A text compares as the number it spells, in any of its spellings.
+                text_part = &texts;
+                whole_part = &WholeRows(lit.number->whole);
+                break;
+            case Literal::kDate:
+                return std::nullopt;
+        }
+        std::vector<size_t> merged;
+        merged.reserve(text_part->size() + whole_part->size());
+        std::merge(text_part->begin(), text_part->end(), whole_part->begin(), whole_part->end(),
+                   std::back_inserter(merged));
+        std::vector<size_t> out;
+        out.reserve(merged.size() + others.size());
+        std::merge(merged.begin(), merged.end(), others.begin(), others.end(),
+                   std::back_inserter(out));
+        return out;
+    }
+};
+
+bool FilterResults::WrittenSince(int32_t column, uint64_t clock) const {
+    auto i = static_cast<size_t>(column);
+    return i < writes_.size() && writes_[i] > clock;
+}
+
 bool FilterResults::Fresh(const Entry& e, size_t row_count) const {
     if (row_count < e.row_count) return false;
     for (int32_t c : e.filter.Columns()) {
-        auto i = static_cast<size_t>(c);
-        if (i < writes_.size() && writes_[i] > e.selected_at) return false;
+        if (WrittenSince(c, e.selected_at)) return false;
     }
     return true;
+}
+
+std::optional<std::vector<size_t>> FilterResults::FromIndex(
+    const CompiledFilter& filter, const std::vector<std::vector<Variant>>& rows) {
+    for (const Term& t : filter.terms_) {
+        if (t.op != Op::kEq) continue;
+        const Index* index = nullptr;
+        for (const auto& ix : indexes_) {
+            if (ix->column == t.field && !WrittenSince(t.field, ix->built_at) &&
+                ix->row_count <= rows.size()) {
+                index = ix.get();
+            }
+        }
+        auto c = static_cast<size_t>(t.field);
+        if (!index && c < scanned_.size() && scanned_[c] && !WrittenSince(t.field, *scanned_[c])) {
+            // A second look at every row for the same unchanged column: keep its rows by value.
+            std::erase_if(indexes_, [&](const auto& ix) { return ix->column == t.field; });
+            indexes_.push_back(std::make_shared<Index>(t.field, clock_, rows));
+            index = indexes_.back().get();
+        }
+        if (!index) continue;
+        auto candidates = index->Candidates(t.value);
+        if (!candidates) continue;
+        for (size_t row = index->row_count; row < rows.size(); ++row) candidates->push_back(row);
+        return candidates;
+    }
+    return std::nullopt;
 }
 
 std::vector<size_t> FilterResults::Select(const CompiledFilter& filter,
@@ -412,12 +541,20 @@ std::vector<size_t> FilterResults::Select(const CompiledFilter& filter,
     auto consider = [&](size_t row) {
         if (filter.Matches(rows[row])) selected.push_back(row);
     };
-    size_t from = 0;
     if (base) {
         for (size_t row : base->rows) consider(row);
-        from = base->row_count;
+        for (size_t row = base->row_count; row < rows.size(); ++row) consider(row);
+    } else if (auto candidates = FromIndex(filter, rows)) {
+        for (size_t row : *candidates) consider(row);
+    } else {
+        for (size_t row = 0; row < rows.size(); ++row) consider(row);
+        for (const Term& t : filter.terms_) {
+            if (t.op != Op::kEq) continue;
+            auto c = static_cast<size_t>(t.field);
+            if (c >= scanned_.size()) scanned_.resize(c + 1);
+            scanned_[c] = clock_;
+        }
     }
-    for (size_t row = from; row < rows.size(); ++row) consider(row);
 
     Entry entry{filter, selected, rows.size(), clock_};
     auto same = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
@@ -440,7 +577,9 @@ void FilterResults::Written(int32_t column) {
 
 void FilterResults::Clear() {
     entries_.clear();
+    indexes_.clear();
     writes_.clear();
+    scanned_.clear();
 }
 
 }  // namespace arp::ado

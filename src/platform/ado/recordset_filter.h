@@ -43,13 +43,14 @@ class CompiledFilter {
     struct Term;  // one "column op value"
 
   private:
+    friend class FilterResults;
     std::vector<Term> terms_;
     std::vector<int32_t> columns_;
 };
 
-// The rows that recent filters selected over one set of rows. A column written since a filter
-// was applied makes that filter's rows stale if the filter reads the column; rows added later
-// are looked at anew.
+// The rows that recent filters selected over one set of rows, and the rows of a column by value
+// once filters have compared that column for equality more than once. A column written since
+// makes those rows stale where they depend on it; rows added later are looked at anew.
 class FilterResults {
   public:
     // The rows (indices, in order) that match `filter` now.
@@ -67,10 +68,19 @@ class FilterResults {
         size_t row_count = 0;  // rows in the set when it was selected
         uint64_t selected_at = 0;
     };
+    struct Index;
     bool Fresh(const Entry& e, size_t row_count) const;
+    bool WrittenSince(int32_t column, uint64_t clock) const;
+    // Candidates for the filter from the rows of one of its equality terms' columns by value:
+    // a superset of its matches, in order; nullopt when no such rows are at hand.
+    std::optional<std::vector<size_t>> FromIndex(const CompiledFilter& filter,
+                                                 const std::vector<std::vector<Variant>>& rows);
 
-    std::vector<Entry> entries_;    // most recently selected last
+    std::vector<Entry> entries_;  // most recently selected last
+    std::vector<std::shared_ptr<Index>> indexes_;
     std::vector<uint64_t> writes_;  // per column: the clock of its latest write
+    // Per column: the clock when every row was last looked at for an equality with it.
+    std::vector<std::optional<uint64_t>> scanned_;
     uint64_t clock_ = 0;
 };
 
