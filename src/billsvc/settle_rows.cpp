@@ -4,6 +4,7 @@
 // a check-information record and its mirror. At the end the remaining balances of every record
 // in the Vector are worked out again as running balances per bill entry.
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -207,10 +208,24 @@ double PartnerQuantity(const Row& rs, const Measures& m, double amount, double s
 void EntryKey(const Variant& bill, const Variant& type, const Variant& entry, std::string& key) {
     key.clear();
     for (const Variant* v : {&bill, &type, &entry}) {
-        std::string text = v->IsNull() ? std::string() : ToLowerAscii(v->ToString());
-        key += std::to_string(text.size());
+        char digits[16];
+        std::string text;
+        std::string_view part;
+        if (v->IsNull()) {
+            part = {};
+        } else if (v->Type() == VarType::Long) {
+            // A whole number's text, without a string made for it.
+            auto end = std::to_chars(digits, digits + sizeof digits, v->GetLong()).ptr;
+            part = std::string_view(digits, static_cast<size_t>(end - digits));
+        } else {
+            text = ToLowerAscii(v->ToString());
+            part = text;
+        }
+        char length[16];
+        auto end = std::to_chars(length, length + sizeof length, part.size()).ptr;
+        key.append(length, end);
         key += ':';
-        key += text;
+        key += part;
     }
 }
 
@@ -249,9 +264,7 @@ struct BalancePositions {
     std::array<int32_t, kBalanceKeys> at{};
     bool complete = false;  // every key present
 
-    void Learn(const DictionaryPtr& rec) {
-        like = rec;
-        complete = true;
+    explicit BalancePositions(const DictionaryPtr& rec) : like(rec), complete(true) {
         for (size_t k = 0; k < kBalanceKeys; ++k) {
             at[k] = rec->Position(kBalanceKeyNames[k]);
             complete = complete && at[k] != 0;
@@ -259,29 +272,35 @@ struct BalancePositions {
     }
 };
 
-RunningBalances::Totals& TotalsOf(RunningBalances& balances, const std::string& key) {
-    auto it = balances.totals.find(key);
-    if (it == balances.totals.end())
-        it = balances.totals.emplace(key, RunningBalances::Totals{}).first;
-    return it->second;
+// The positions for a record: those of a key list met before, or looked up now. The few lists
+// of the records of a pass are kept; a record of its own (one the caller put in the Vector)
+// is looked up alone.
+const BalancePositions& PositionsFor(std::vector<BalancePositions>& known,
+                                     const DictionaryPtr& rec) {
+    for (const BalancePositions& p : known) {
+        if (rec->SharesKeysWith(*p.like)) return p;
+    }
+    if (known.size() >= 8) known.erase(known.begin());
+    known.emplace_back(rec);
+    return known.back();
 }
 
 // Works out the remaining balances of records from..UpperBound with the running totals as they
 // stand after the records before them.
 void RecomputeBalances(Vector& vChk, int32_t from, RunningBalances& balances) {
-    BalancePositions pos;
+    std::vector<BalancePositions> known;
     std::string key;
     for (int32_t i = from; i <= vChk.UpperBound(); ++i) {
         auto rec = vChk.Item(i).As<Dictionary>();
-        if (!pos.like || !rec->SharesKeysWith(*pos.like)) pos.Learn(rec);
+        const BalancePositions& pos = PositionsFor(known, rec);
         if (!pos.complete) {
-            // A record without some of the keys (one the caller put there) gets them added.
+            // A record without some of the keys gets them added.
             double qty = std::fabs(rec->Item("FCheckQuantity").ToDouble());
             if (!(rec->Item("FCheckAmountFor").ToDouble() > 0)) qty = -qty;
             rec->SetItem("FCheckQuantity", qty);
 
             EntryKey(rec->Item("FBillID"), rec->Item("FType"), rec->Item("FEntryID"), key);
-            RunningBalances::Totals& t = TotalsOf(balances, key);
+            RunningBalances::Totals& t = balances.totals.Of(key);
             double amount_for = rec->Item("FCheckAmountFor").ToDouble();
             double amount = rec->Item("FCheckAmount").ToDouble();
             rec->SetItem("FRemainQuantity",
@@ -302,7 +321,7 @@ void RecomputeBalances(Vector& vChk, int32_t from, RunningBalances& balances) {
         rec->SetItemAt(pos.at[kBalCheckQuantity], qty);
 
         EntryKey(item(kBalBillID), item(kBalType), item(kBalEntryID), key);
-        RunningBalances::Totals& t = TotalsOf(balances, key);
+        RunningBalances::Totals& t = balances.totals.Of(key);
         double amount_for = item(kBalCheckAmountFor).ToDouble();
         double amount = item(kBalCheckAmount).ToDouble();
         rec->SetItemAt(pos.at[kBalRemainQuantity],
@@ -319,6 +338,38 @@ void RecomputeBalances(Vector& vChk, int32_t from, RunningBalances& balances) {
 }
 
 }  // namespace
+
+RunningBalances::Totals& RunningBalances::EntryTotals::Of(std::string_view key) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    uint64_t h = 14695981039346656037ull;
+    for (char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = (h ^ (h >> 31)) & mask;; i = (i + 1) & mask) {
+        Slot& slot = slots_[i];
+        if (slot.key_size == kFree) {
+            slot.hash = h;
+            slot.key_at = static_cast<uint32_t>(keys_.size());
+            slot.key_size = static_cast<uint32_t>(key.size());
+            keys_ += key;
+            ++used_;
+            return slot.totals;
+        }
+        if (slot.hash == h && std::string_view(keys_).substr(slot.key_at, slot.key_size) == key)
+            return slot.totals;
+    }
+}
+
+void RunningBalances::EntryTotals::Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (s.key_size == kFree) continue;
+        size_t i = (s.hash ^ (s.hash >> 31)) & mask;
+        while (slots_[i].key_size != kFree) i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+}
 
 bool SettleRows(ado::RecordsetPtr& rsA, ado::RecordsetPtr& rsB, VectorPtr& vChk,
                 const DictionaryPtr& dFields, const DictionaryPtr& dKeys, int32_t lMode,

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 #include "platform/ado/recordset.h"
 #include "platform/automation/dictionary.h"
@@ -40,9 +41,28 @@ struct RunningBalances {
         double amount = 0;
         double quantity = 0;
     };
+    // The totals by bill entry, under the entry's key text: one open-addressed array, since a
+    // settlement meets about as many entries as it has rows.
+    class EntryTotals {
+      public:
+        Totals& Of(std::string_view key);
+
+      private:
+        static constexpr uint32_t kFree = 0xFFFFFFFF;
+        struct Slot {
+            uint64_t hash = 0;
+            uint32_t key_at = 0;
+            uint32_t key_size = kFree;
+            Totals totals;
+        };
+        void Grow();
+        std::vector<Slot> slots_;
+        std::string keys_;  // every key, one after another
+        size_t used_ = 0;
+    };
     const Vector* vector = nullptr;
     int32_t done = 0;  // records 1..done are worked out
-    std::unordered_map<std::string, Totals> totals;
+    EntryTotals totals;
 };
 
 // One settlement pass: the open rows of rsA against those of rsB, first in first out.

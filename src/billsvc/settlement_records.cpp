@@ -73,6 +73,13 @@ RecordMaker::Layout& RecordMaker::LayoutOf(const Figures& figures) {
     for (size_t f = 0; f < kFigureCount; ++f)
         layout.figure[f] = PositionOf(*layout.keys, kFigureKeys[f]);
     for (const CopiedKey& k : copied_) layout.copied.push_back(PositionOf(*layout.keys, k.key));
+    layout.in_order = true;
+    for (size_t f = 0; f < kFigureCount; ++f) {
+        layout.in_order = layout.in_order && layout.figure[f] < kFigureCount;
+        if (layout.in_order) layout.figure_at[layout.figure[f]] = static_cast<Figure>(f);
+    }
+    for (size_t i = 0; i < copied_.size(); ++i)
+        layout.in_order = layout.in_order && layout.copied[i] == kFigureCount + i;
     slot = std::move(layout);
     return *slot;
 }
@@ -80,10 +87,18 @@ RecordMaker::Layout& RecordMaker::LayoutOf(const Figures& figures) {
 DictionaryPtr RecordMaker::Record(const Figures& figures,
                                   const std::function<Variant(const CopiedKey&)>& read) {
     Layout& layout = LayoutOf(figures);
-    std::vector<Variant> items(static_cast<size_t>(layout.keys->Count()));
-    for (size_t f = 0; f < kFigureCount; ++f) items[layout.figure[f]] = figures.value[f];
-    // A copied key that is also a figure's key takes the copied value, as it was written later.
-    for (size_t i = 0; i < copied_.size(); ++i) items[layout.copied[i]] = read(copied_[i]);
+    std::vector<Variant> items;
+    if (layout.in_order) {
+        items.reserve(static_cast<size_t>(layout.keys->Count()));
+        for (Figure f : layout.figure_at) items.emplace_back(figures.value[f]);
+        for (const CopiedKey& k : copied_) items.push_back(read(k));
+    } else {
+        items.resize(static_cast<size_t>(layout.keys->Count()));
+        for (size_t f = 0; f < kFigureCount; ++f) items[layout.figure[f]] = figures.value[f];
+        // A copied key that is also a figure's key takes the copied value, as it was written
+        // later.
+        for (size_t i = 0; i < copied_.size(); ++i) items[layout.copied[i]] = read(copied_[i]);
+    }
     if (local_matched_) {
         for (const auto& [x, y] : kLocalSwaps)
             std::swap(items[layout.figure[x]], items[layout.figure[y]]);
@@ -116,9 +131,9 @@ DictionaryPtr RecordMaker::Mirror(const DictionaryPtr& record, const DictionaryP
     }
     if (layout->mirror_by_copy) return MakeMirrorRecord(record, dMirror);
     const std::vector<size_t>& from = *layout->mirror;
-    std::vector<Variant> items(from.size());
-    for (size_t i = 0; i < from.size(); ++i)
-        items[i] = record->ItemAt(static_cast<int32_t>(from[i] + 1));
+    std::vector<Variant> items;
+    items.reserve(from.size());
+    for (size_t i : from) items.push_back(record->ItemAt(static_cast<int32_t>(i + 1)));
     return Dictionary::WithKeysOf(*layout->keys, std::move(items));
 }
 

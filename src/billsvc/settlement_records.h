@@ -74,6 +74,11 @@ class RecordMaker {
         DictionaryPtr keys;  // a record of this order, its items all Empty
         std::array<size_t, kFigureCount> figure{};
         std::vector<size_t> copied;
+        // The figures first, then the copied keys each at a place of its own, in their order:
+        // the items can then be made one after another. Which figure stands at each of the
+        // first places.
+        bool in_order = false;
+        std::array<Figure, kFigureCount> figure_at{};
         // Position i of a mirror holds the record's item at mirror[i]; set with its first mirror.
         std::optional<std::vector<size_t>> mirror;
         bool mirror_by_copy = false;  // dMirror names a key the records lack
