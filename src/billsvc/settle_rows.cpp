@@ -82,8 +82,8 @@ class Row {
     int32_t IndexOf(const std::string& column) const {
         return !column.empty() && rs_.HasField(column) ? rs_.FieldIndex(column) : -1;
     }
-    Variant Value(const Measure& x) const { return Value(index_[x.slot], x.column); }
-    Variant Value(const CopiedKey& k) const { return Value(k.index, k.column); }
+    const Variant& Value(const Measure& x) const { return Cell(index_[x.slot], x.column); }
+    const Variant& Value(const CopiedKey& k) const { return Cell(k.index, k.column); }
     void Update(const Measure& x, Variant value) {
         int32_t i = index_[x.slot];
         if (i >= 0) {
@@ -94,8 +94,11 @@ class Row {
     }
 
   private:
-    Variant Value(int32_t index, const std::string& column) const {
-        return index >= 0 ? rs_.Value(index) : rs_.Value(column);
+    // The current row's value, as Value(column) reads it: the column's own error first, then
+    // that of a missing current row.
+    const Variant& Cell(int32_t index, const std::string& column) const {
+        int32_t i = index >= 0 ? index : rs_.FieldIndex(column);
+        return rs_.CurrentRow()[static_cast<size_t>(i)];
     }
     ado::Recordset& rs_;
     std::array<int32_t, Measures::kCount> index_{};
@@ -492,8 +495,9 @@ bool SettleRows(ado::RecordsetPtr& rsA, ado::RecordsetPtr& rsB, VectorPtr& vChk,
             // The descriptive keys, copied from the two rows as they stand now; in mode 1 the
             // maker also puts the local amounts, which that mode matched, under the local keys.
             if (!records) records.emplace(ReadKeyMap(dKeys, a, b), lCheckAmtFor == 1);
-            DictionaryPtr record = records->Record(
-                rec, [&](const CopiedKey& k) { return (k.side1 ? a : b).Value(k); });
+            DictionaryPtr record = records->Record(rec, [&](const CopiedKey& k) -> const Variant& {
+                return (k.side1 ? a : b).Value(k);
+            });
             vChk->Add(record);
             if (!dMirror) dMirror = GetSrcKeyMap();
             vChk->Add(records->Mirror(record, dMirror));

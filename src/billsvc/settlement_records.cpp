@@ -85,7 +85,7 @@ RecordMaker::Layout& RecordMaker::LayoutOf(const Figures& figures) {
 }
 
 DictionaryPtr RecordMaker::Record(const Figures& figures,
-                                  const std::function<Variant(const CopiedKey&)>& read) {
+                                  const std::function<const Variant&(const CopiedKey&)>& read) {
     Layout& layout = LayoutOf(figures);
     std::vector<Variant> items;
     if (layout.in_order) {

@@ -65,7 +65,7 @@ class RecordMaker {
     // The record of a match: its figures, then each copied key's value as read() gives it, in
     // the order of the keys. Nothing is made when read() raises.
     DictionaryPtr Record(const Figures& figures,
-                         const std::function<Variant(const CopiedKey&)>& read);
+                         const std::function<const Variant&(const CopiedKey&)>& read);
     // The mirror of a record that Record made: its items exchanged by dMirror's pairs.
     DictionaryPtr Mirror(const DictionaryPtr& record, const DictionaryPtr& dMirror);
 

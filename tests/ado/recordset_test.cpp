@@ -253,6 +253,25 @@ TEST(RecordsetFilter, NarrowingFiltersSeeWritesAndAddedRows) {
     EXPECT_EQ(ShownIds(*rs), (std::vector<int32_t>{1, 7})) << "rows added since count";
 }
 
+// A count right after the filter was set needs no look at the rows; a write since, through any
+// cursor, must still count.
+TEST(RecordsetFilter, CountsSeeWritesSinceTheFilterWasSet) {
+    auto rs = Bills();
+    auto other = rs->Clone();
+    rs->SetFilter("FRemark = 0");
+    EXPECT_EQ(rs->RecordCount(), 5);
+    other->SetFilter("FID >= 4");
+    other->SetValue("FRemark", 1);
+    EXPECT_EQ(rs->RecordCount(), 4) << "the row written through the clone drops out";
+    EXPECT_EQ(rs->RecordCount(), 4);
+    other->SetValue("FName", "x");  // a column the filter does not read
+    EXPECT_EQ(rs->RecordCount(), 4);
+    rs->AddNew();  // shown by the cursor that added it, though it matches nothing yet
+    EXPECT_EQ(rs->RecordCount(), 5);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->RecordCount(), 4) << "once left, the added row drops out";
+}
+
 // Equality filters on a column met again find its rows by value; values of every kind that
 // compare equal under another spelling (texts that spell numbers or Booleans, letter case,
 // numbers of other types) must be found as a first look over every row finds them.

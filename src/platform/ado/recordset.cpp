@@ -89,6 +89,9 @@ struct Recordset::Cursor {
     std::string filter_text;
     bool filtered = false;
     CompiledFilter filter;
+    // Every live candidate matched at this clock of the store's writes (and the cursor has
+    // added no row since): until a column of the filter is written they all still match.
+    std::optional<uint64_t> all_matched_at;
     // Filtered view: candidate rows and, per slot, the next slot not yet dropped (path-compressed;
     // one extra slot at the end stands for the end of the view).
     std::vector<size_t> candidates;
@@ -233,6 +236,12 @@ Variant Recordset::Value(int32_t index) const {
     return store_->rows[cursor_->RowAt(cursor_->pos)][index];
 }
 
+const std::vector<Variant>& Recordset::CurrentRow() const {
+    if (!cursor_->open) Raise(kErrAdoClosed, kSource);
+    if (cursor_->bof || cursor_->eof) Raise(kErrAdoBofEof, kSource);
+    return store_->rows[cursor_->RowAt(cursor_->pos)];
+}
+
 void Recordset::SetValue(std::string_view name, Variant value) {
     SetValue(FieldIndex(name), std::move(value));
 }
@@ -257,6 +266,7 @@ void Recordset::AddNew() {
     }
     c.pos = c.filtered ? c.candidates.size() - 1 : row;
     c.bof = c.eof = false;
+    c.all_matched_at.reset();
 }
 
 void Recordset::MoveFirst() {
@@ -312,16 +322,29 @@ int32_t Recordset::RecordCount() const {
     if (!cursor_->open) Raise(kErrAdoClosed, kSource);
     Cursor& c = *cursor_;
     if (!c.filtered) return static_cast<int32_t>(store_->rows.size());
-    // Rows that stopped matching drop out here as on a move; the current row stays shown until
-    // the cursor leaves it.
-    bool has_current = !c.bof && !c.eof;
+    // Right after the filter was set, or a count that looked at every row, and no write to its
+    // columns since: every candidate still matches, and none need be looked at.
+    const FilterResults& results = store_->filter_results;
     int32_t n = 0;
+    if (c.all_matched_at && !results.WrittenSince(c.filter.Columns(), *c.all_matched_at)) {
+        for (size_t slot = c.Live(0); slot < c.candidates.size(); slot = c.Live(slot + 1)) ++n;
+        return n;
+    }
+    // Rows that stopped matching drop out here as on a move; the current row stays shown until
+    // the cursor leaves it (and is not looked at, so whether it matches stays unknown).
+    bool has_current = !c.bof && !c.eof;
+    bool all_matched = !has_current;
     for (size_t slot = c.Live(0); slot < c.candidates.size(); slot = c.Live(slot + 1)) {
         if ((has_current && slot == c.pos) || c.Matches(*store_, c.candidates[slot])) {
             ++n;
         } else {
             c.next_live[slot] = slot + 1;
         }
+    }
+    if (all_matched) {
+        c.all_matched_at = results.Clock();
+    } else {
+        c.all_matched_at.reset();
     }
     return n;
 }
@@ -351,6 +374,7 @@ void Recordset::SetFilter(std::string_view criteria) {
         c.candidates = s.filter_results.Select(c.filter, s.rows);
         c.next_live.resize(c.candidates.size() + 1);
         for (size_t i = 0; i < c.next_live.size(); ++i) c.next_live[i] = i;
+        c.all_matched_at = s.filter_results.Clock();
     }
     MoveFirst();
 }

@@ -365,22 +365,39 @@ CompiledFilter& CompiledFilter::operator=(CompiledFilter&&) noexcept = default;
 CompiledFilter CompiledFilter::Parse(std::string_view criteria, const FieldLookup& field) {
     CompiledFilter f;
     f.terms_ = FilterParser(criteria, field).Parse();
-    for (Term& t : f.terms_) {
-        Prepare(t.value);
-        if (std::find(f.columns_.begin(), f.columns_.end(), t.field) == f.columns_.end())
-            f.columns_.push_back(t.field);
-    }
+    for (Term& t : f.terms_) Prepare(t.value);
+    f.NoteColumns();
     return f;
 }
 
 size_t CompiledFilter::TermCount() const { return terms_.size(); }
 
 bool CompiledFilter::Matches(const std::vector<Variant>& row) const {
-    for (const Term& t : terms_) {
+    return TermsHold(row, 0, terms_.size());
+}
+
+bool CompiledFilter::TermsHold(const std::vector<Variant>& row, size_t from, size_t to) const {
+    for (size_t i = from; i < to; ++i) {
+        const Term& t = terms_[i];
         auto c = Compare(row[static_cast<size_t>(t.field)], t.value);
         if (!c || !Holds(t.op, *c)) return false;
     }
     return true;
+}
+
+CompiledFilter CompiledFilter::Leading(size_t n) const {
+    CompiledFilter f;
+    f.terms_.assign(terms_.begin(), terms_.begin() + static_cast<std::ptrdiff_t>(n));
+    f.NoteColumns();
+    return f;
+}
+
+void CompiledFilter::NoteColumns() {
+    columns_.clear();
+    for (const Term& t : terms_) {
+        if (std::find(columns_.begin(), columns_.end(), t.field) == columns_.end())
+            columns_.push_back(t.field);
+    }
 }
 
 bool CompiledFilter::StartsWith(const CompiledFilter& lead) const {
@@ -493,39 +510,42 @@ bool FilterResults::WrittenSince(int32_t column, uint64_t clock) const {
     return i < writes_.size() && writes_[i] > clock;
 }
 
-bool FilterResults::Fresh(const Entry& e, size_t row_count) const {
-    if (row_count < e.row_count) return false;
-    for (int32_t c : e.filter.Columns()) {
-        if (WrittenSince(c, e.selected_at)) return false;
+bool FilterResults::WrittenSince(const std::vector<int32_t>& columns, uint64_t clock) const {
+    for (int32_t c : columns) {
+        if (WrittenSince(c, clock)) return true;
     }
-    return true;
+    return false;
+}
+
+bool FilterResults::Fresh(const Entry& e, size_t row_count) const {
+    return row_count >= e.row_count && !WrittenSince(e.filter.Columns(), e.selected_at);
 }
 
 std::optional<std::vector<size_t>> FilterResults::FromIndex(
     const CompiledFilter& filter, const std::vector<std::vector<Variant>>& rows) {
-    for (const Term& t : filter.terms_) {
-        if (t.op != Op::kEq) continue;
-        const Index* index = nullptr;
-        for (const auto& ix : indexes_) {
-            if (ix->column == t.field && !WrittenSince(t.field, ix->built_at) &&
-                ix->row_count <= rows.size()) {
-                index = ix.get();
-            }
+    // Filters lead with what selects a group of rows (a column equal to a value) and add terms
+    // after it, so only a leading equality is looked up.
+    const Term& t = filter.terms_.front();
+    if (t.op != Op::kEq) return std::nullopt;
+    const Index* index = nullptr;
+    for (const auto& ix : indexes_) {
+        if (ix->column == t.field && !WrittenSince(t.field, ix->built_at) &&
+            ix->row_count <= rows.size()) {
+            index = ix.get();
         }
-        auto c = static_cast<size_t>(t.field);
-        if (!index && c < scanned_.size() && scanned_[c] && !WrittenSince(t.field, *scanned_[c])) {
-            // A second look at every row for the same unchanged column: keep its rows by value.
-            std::erase_if(indexes_, [&](const auto& ix) { return ix->column == t.field; });
-            indexes_.push_back(std::make_shared<Index>(t.field, clock_, rows));
-            index = indexes_.back().get();
-        }
-        if (!index) continue;
-        auto candidates = index->Candidates(t.value);
-        if (!candidates) continue;
-        for (size_t row = index->row_count; row < rows.size(); ++row) candidates->push_back(row);
-        return candidates;
     }
-    return std::nullopt;
+    auto c = static_cast<size_t>(t.field);
+    if (!index && c < scanned_.size() && scanned_[c] && !WrittenSince(t.field, *scanned_[c])) {
+        // A second look at every row for the same unchanged column: keep its rows by value.
+        std::erase_if(indexes_, [&](const auto& ix) { return ix->column == t.field; });
+        indexes_.push_back(std::make_shared<Index>(t.field, clock_, rows));
+        index = indexes_.back().get();
+    }
+    if (!index) return std::nullopt;
+    auto candidates = index->Candidates(t.value);
+    if (!candidates) return std::nullopt;
+    for (size_t row = index->row_count; row < rows.size(); ++row) candidates->push_back(row);
+    return candidates;
 }
 
 std::vector<size_t> FilterResults::Select(const CompiledFilter& filter,
@@ -546,17 +566,33 @@ std::vector<size_t> FilterResults::Select(const CompiledFilter& filter,
         for (size_t row = base->row_count; row < rows.size(); ++row) consider(row);
     } else if (auto candidates = FromIndex(filter, rows)) {
         for (size_t row : *candidates) consider(row);
-    } else {
+    } else if (filter.TermCount() == 1) {
         for (size_t row = 0; row < rows.size(); ++row) consider(row);
-        for (const Term& t : filter.terms_) {
-            if (t.op != Op::kEq) continue;
-            auto c = static_cast<size_t>(t.field);
+    } else {
+        // Looking at every row anyway, keep the rows of the leading term as well: filters that
+        // lead with it and add other terms can then narrow those.
+        std::vector<size_t> lead;
+        for (size_t row = 0; row < rows.size(); ++row) {
+            if (!filter.TermsHold(rows[row], 0, 1)) continue;
+            lead.push_back(row);
+            if (filter.TermsHold(rows[row], 1, filter.TermCount())) selected.push_back(row);
+        }
+        Keep(filter.Leading(1), std::move(lead), rows.size());
+    }
+    if (!base) {
+        const Term& t = filter.terms_.front();
+        auto c = static_cast<size_t>(t.field);
+        if (t.op == Op::kEq) {
             if (c >= scanned_.size()) scanned_.resize(c + 1);
             scanned_[c] = clock_;
         }
     }
+    Keep(filter, selected, rows.size());
+    return selected;
+}
 
-    Entry entry{filter, selected, rows.size(), clock_};
+void FilterResults::Keep(const CompiledFilter& filter, std::vector<size_t> selected,
+                         size_t row_count) {
     auto same = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
         return e.filter.StartsWith(filter) && filter.StartsWith(e.filter);
     });
@@ -565,8 +601,7 @@ std::vector<size_t> FilterResults::Select(const CompiledFilter& filter,
     } else if (entries_.size() >= kKeptResults) {
         entries_.erase(entries_.begin());
     }
-    entries_.push_back(std::move(entry));
-    return selected;
+    entries_.push_back(Entry{filter, std::move(selected), row_count, clock_});
 }
 
 void FilterResults::Written(int32_t column) {

@@ -35,6 +35,10 @@ class CompiledFilter {
     bool Empty() const { return TermCount() == 0; }
     size_t TermCount() const;
     bool Matches(const std::vector<Variant>& row) const;
+    // Whether terms from..to-1 hold for the row.
+    bool TermsHold(const std::vector<Variant>& row, size_t from, size_t to) const;
+    // The filter of the first n terms.
+    CompiledFilter Leading(size_t n) const;
     // Whether the first terms of this filter are those of `lead`, written alike.
     bool StartsWith(const CompiledFilter& lead) const;
     // The columns the terms read, each once.
@@ -44,6 +48,7 @@ class CompiledFilter {
 
   private:
     friend class FilterResults;
+    void NoteColumns();
     std::vector<Term> terms_;
     std::vector<int32_t> columns_;
 };
@@ -60,6 +65,10 @@ class FilterResults {
     void Written(int32_t column);
     // The rows have been replaced.
     void Clear();
+    // The write clock: it moves on with every write.
+    uint64_t Clock() const { return clock_; }
+    // Whether any of the columns has been written after the clock stood at `clock`.
+    bool WrittenSince(const std::vector<int32_t>& columns, uint64_t clock) const;
 
   private:
     struct Entry {
@@ -70,8 +79,9 @@ class FilterResults {
     };
     struct Index;
     bool Fresh(const Entry& e, size_t row_count) const;
+    void Keep(const CompiledFilter& filter, std::vector<size_t> selected, size_t row_count);
     bool WrittenSince(int32_t column, uint64_t clock) const;
-    // Candidates for the filter from the rows of one of its equality terms' columns by value:
+    // Candidates for the filter from the rows of its leading equality term's column by value:
     // a superset of its matches, in order; nullopt when no such rows are at hand.
     std::optional<std::vector<size_t>> FromIndex(const CompiledFilter& filter,
                                                  const std::vector<std::vector<Variant>>& rows);
