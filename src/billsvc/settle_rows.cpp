@@ -84,6 +84,7 @@ class Row {
     }
     const Variant& Value(const Measure& x) const { return Cell(index_[x.slot], x.column); }
     const Variant& Value(const CopiedKey& k) const { return Cell(k.index, k.column); }
+    const std::vector<Variant>& Cells() const { return rs_.CurrentRow(); }
     void Update(const Measure& x, Variant value) {
         int32_t i = index_[x.slot];
         if (i >= 0) {
@@ -318,7 +319,7 @@ void RecomputeBalances(Vector& vChk, int32_t from, RunningBalances& balances) {
             balances.done = i;
             continue;
         }
-        auto item = [&](BalanceKey k) -> const Variant& { return rec->ItemAt(pos.at[k]); };
+        auto item = [&](BalanceKey k) { return rec->ItemAt(pos.at[k]); };
         double qty = std::fabs(item(kBalCheckQuantity).ToDouble());
         if (!(item(kBalCheckAmountFor).ToDouble() > 0)) qty = -qty;
         rec->SetItemAt(pos.at[kBalCheckQuantity], qty);
@@ -494,9 +495,16 @@ bool SettleRows(ado::RecordsetPtr& rsA, ado::RecordsetPtr& rsB, VectorPtr& vChk,
 
             // The descriptive keys, copied from the two rows as they stand now; in mode 1 the
             // maker also puts the local amounts, which that mode matched, under the local keys.
+            // Each row's values are taken once; a key whose column is missing reads by name and
+            // fails as such.
             if (!records) records.emplace(ReadKeyMap(dKeys, a, b), lCheckAmtFor == 1);
+            const std::vector<Variant>* cells[2] = {nullptr, nullptr};
             DictionaryPtr record = records->Record(rec, [&](const CopiedKey& k) -> const Variant& {
-                return (k.side1 ? a : b).Value(k);
+                Row& side = k.side1 ? a : b;
+                if (k.index < 0) return side.Value(k);
+                const std::vector<Variant>*& c = cells[k.side1 ? 0 : 1];
+                if (!c) c = &side.Cells();
+                return (*c)[static_cast<size_t>(k.index)];
             });
             vChk->Add(record);
             if (!dMirror) dMirror = GetSrcKeyMap();

@@ -87,9 +87,11 @@ RecordMaker::Layout& RecordMaker::LayoutOf(const Figures& figures) {
 DictionaryPtr RecordMaker::Record(const Figures& figures,
                                   const std::function<const Variant&(const CopiedKey&)>& read) {
     Layout& layout = LayoutOf(figures);
-    std::vector<Variant> items;
+    // One buffer for every record of the pass: a record's items are copied out of it, so the
+    // memory a pass takes for new records is theirs alone.
+    std::vector<Variant>& items = items_;
+    items.clear();
     if (layout.in_order) {
-        items.reserve(static_cast<size_t>(layout.keys->Count()));
         for (Figure f : layout.figure_at) items.emplace_back(figures.value[f]);
         for (const CopiedKey& k : copied_) items.push_back(read(k));
     } else {
@@ -103,7 +105,7 @@ DictionaryPtr RecordMaker::Record(const Figures& figures,
         for (const auto& [x, y] : kLocalSwaps)
             std::swap(items[layout.figure[x]], items[layout.figure[y]]);
     }
-    return Dictionary::WithKeysOf(*layout.keys, std::move(items));
+    return Dictionary::WithKeysOf(*layout.keys, items);
 }
 
 DictionaryPtr RecordMaker::Mirror(const DictionaryPtr& record, const DictionaryPtr& dMirror) {
@@ -130,11 +132,7 @@ DictionaryPtr RecordMaker::Mirror(const DictionaryPtr& record, const DictionaryP
         layout->mirror = std::move(from);
     }
     if (layout->mirror_by_copy) return MakeMirrorRecord(record, dMirror);
-    const std::vector<size_t>& from = *layout->mirror;
-    std::vector<Variant> items;
-    items.reserve(from.size());
-    for (size_t i : from) items.push_back(record->ItemAt(static_cast<int32_t>(i + 1)));
-    return Dictionary::WithKeysOf(*layout->keys, std::move(items));
+    return record->Rearranged(*layout->mirror);
 }
 
 }  // namespace arp::billsvc

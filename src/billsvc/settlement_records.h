@@ -87,6 +87,7 @@ class RecordMaker {
 
     std::vector<CopiedKey> copied_;
     bool local_matched_;
+    std::vector<Variant> items_;
     std::array<std::optional<Layout>, 6> layouts_;
 };
 

@@ -557,29 +557,38 @@ std::vector<size_t> FilterResults::Select(const CompiledFilter& filter,
         if (!filter.StartsWith(e.filter) || !Fresh(e, rows.size())) continue;
         if (!base || e.filter.TermCount() > base->filter.TermCount()) base = &e;
     }
+    const size_t n = filter.TermCount();
+    const size_t known = base ? base->filter.TermCount() : 0;  // terms that hold for base rows
     std::vector<size_t> selected;
-    auto consider = [&](size_t row) {
-        if (filter.Matches(rows[row])) selected.push_back(row);
+    if (base && known == n) {
+        // The same filter, fresh: its rows still match, and no other row but those added since.
+        selected = base->rows;
+        for (size_t row = base->row_count; row < rows.size(); ++row) {
+            if (filter.Matches(rows[row])) selected.push_back(row);
+        }
+        Keep(filter, selected, rows.size());
+        return selected;
+    }
+    // The rows for which one term more than is known holds are kept as well: filters that
+    // narrow this one's leading terms in other ways can start from them.
+    const size_t next = known + 1;
+    const bool keep_lead = next < n;
+    std::vector<size_t> lead;
+    auto consider = [&](size_t row, size_t from) {
+        const std::vector<Variant>& r = rows[row];
+        if (!filter.TermsHold(r, from, next)) return;
+        if (keep_lead) lead.push_back(row);
+        if (filter.TermsHold(r, next, n)) selected.push_back(row);
     };
     if (base) {
-        for (size_t row : base->rows) consider(row);
-        for (size_t row = base->row_count; row < rows.size(); ++row) consider(row);
-    } else if (auto candidates = FromIndex(filter, rows)) {
-        for (size_t row : *candidates) consider(row);
-    } else if (filter.TermCount() == 1) {
-        for (size_t row = 0; row < rows.size(); ++row) consider(row);
+        for (size_t row : base->rows) consider(row, known);
+        for (size_t row = base->row_count; row < rows.size(); ++row) consider(row, 0);
     } else {
-        // Looking at every row anyway, keep the rows of the leading term as well: filters that
-        // lead with it and add other terms can then narrow those.
-        std::vector<size_t> lead;
-        for (size_t row = 0; row < rows.size(); ++row) {
-            if (!filter.TermsHold(rows[row], 0, 1)) continue;
-            lead.push_back(row);
-            if (filter.TermsHold(rows[row], 1, filter.TermCount())) selected.push_back(row);
+        if (auto candidates = FromIndex(filter, rows)) {
+            for (size_t row : *candidates) consider(row, 0);
+        } else {
+            for (size_t row = 0; row < rows.size(); ++row) consider(row, 0);
         }
-        Keep(filter.Leading(1), std::move(lead), rows.size());
-    }
-    if (!base) {
         const Term& t = filter.terms_.front();
         auto c = static_cast<size_t>(t.field);
         if (t.op == Op::kEq) {
@@ -587,6 +596,7 @@ std::vector<size_t> FilterResults::Select(const CompiledFilter& filter,
             scanned_[c] = clock_;
         }
     }
+    if (keep_lead) Keep(filter.Leading(next), std::move(lead), rows.size());
     Keep(filter, selected, rows.size());
     return selected;
 }

@@ -6,6 +6,7 @@
 #include "platform/automation/dictionary.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace arp {
 
@@ -72,6 +73,123 @@ class Dictionary::Keys {
     std::vector<uint32_t> slots_;  // 1 + the key's index; 0 for a free slot
 };
 
+Variant* Dictionary::Cell::box() const {
+    Variant* p = nullptr;
+    std::memcpy(&p, raw_ + 8, sizeof p);
+    return p;
+}
+
+bool Dictionary::Cell::SetInPlace(const Variant& v) {
+    auto put = [&](Tag tag, const auto& value) {
+        raw_[0] = tag;
+        std::memcpy(raw_ + 8, &value, sizeof value);
+        return true;
+    };
+    switch (v.Type()) {
+        case VarType::Empty:
+            raw_[0] = kEmpty;
+            return true;
+        case VarType::Null:
+            raw_[0] = kNull;
+            return true;
+        case VarType::Integer:
+            return put(kInteger, v.GetInteger());
+        case VarType::Long:
+            return put(kLong, v.GetLong());
+        case VarType::Double:
+            return put(kDouble, v.GetDouble());
+        case VarType::Date:
+            return put(kDate, v.GetDate().Serial());
+        case VarType::Boolean:
+            return put(kBoolean, v.GetBool());
+        case VarType::String: {
+            const std::string& text = v.GetString();
+            if (text.size() > kTextMax) return false;
+            raw_[0] = kText;
+            raw_[1] = static_cast<unsigned char>(text.size());
+            std::memcpy(raw_ + 2, text.data(), text.size());
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void Dictionary::Cell::Box(Variant* v) {
+    raw_[0] = kBoxed;
+    std::memcpy(raw_ + 8, &v, sizeof v);
+}
+
+Dictionary::Cell::Cell(const Variant& v) {
+    if (!SetInPlace(v)) Box(new Variant(v));
+}
+
+Dictionary::Cell::Cell(Variant&& v) {
+    if (!SetInPlace(v)) Box(new Variant(std::move(v)));
+}
+
+Dictionary::Cell::Cell(const Cell& other) {
+    if (other.tag() == kBoxed) {
+        Box(new Variant(*other.box()));
+    } else {
+        std::memcpy(raw_, other.raw_, sizeof raw_);
+    }
+}
+
+Dictionary::Cell::Cell(Cell&& other) noexcept {
+    std::memcpy(raw_, other.raw_, sizeof raw_);
+    other.raw_[0] = kEmpty;
+}
+
+Dictionary::Cell& Dictionary::Cell::operator=(const Cell& other) {
+    if (this != &other) *this = Cell(other);
+    return *this;
+}
+
+Dictionary::Cell& Dictionary::Cell::operator=(Cell&& other) noexcept {
+    if (this != &other) {
+        Release();
+        std::memcpy(raw_, other.raw_, sizeof raw_);
+        other.raw_[0] = kEmpty;
+    }
+    return *this;
+}
+
+Dictionary::Cell::~Cell() { Release(); }
+
+void Dictionary::Cell::Release() {
+    if (tag() == kBoxed) delete box();
+    raw_[0] = kEmpty;
+}
+
+Variant Dictionary::Cell::Get() const {
+    auto read = [&](auto value) {
+        std::memcpy(&value, raw_ + 8, sizeof value);
+        return value;
+    };
+    switch (tag()) {
+        case kEmpty:
+            return Variant();
+        case kNull:
+            return Variant::Null();
+        case kInteger:
+            return Variant(read(int16_t{}));
+        case kLong:
+            return Variant(read(int32_t{}));
+        case kDouble:
+            return Variant(read(double{}));
+        case kDate:
+            return Variant(Date(read(double{})));
+        case kBoolean:
+            return Variant(read(bool{}));
+        case kText:
+            return Variant(std::string(reinterpret_cast<const char*>(raw_ + 2), raw_[1]));
+        case kBoxed:
+            return *box();
+    }
+    return Variant();
+}
+
 Dictionary::Keys& Dictionary::OwnKeys() {
     if (!keys_) {
         keys_ = std::make_shared<Keys>();
@@ -86,9 +204,9 @@ const std::string& Dictionary::Key(int32_t i) const {
     return keys_->Name(static_cast<size_t>(i - 1));
 }
 
-const Variant& Dictionary::ItemAt(int32_t i) const {
+Variant Dictionary::ItemAt(int32_t i) const {
     if (i < 1 || i > Count()) Raise(kErrInvalidCall);
-    return items_[static_cast<size_t>(i - 1)];
+    return items_[static_cast<size_t>(i - 1)].Get();
 }
 
 int32_t Dictionary::Position(std::string_view key) const {
@@ -98,15 +216,15 @@ int32_t Dictionary::Position(std::string_view key) const {
 
 Variant Dictionary::Item(std::string_view key) const {
     int32_t i = Position(key);
-    return i == 0 ? Variant() : items_[static_cast<size_t>(i - 1)];
+    return i == 0 ? Variant() : items_[static_cast<size_t>(i - 1)].Get();
 }
 
 void Dictionary::SetItem(std::string_view key, Variant value) {
     if (int32_t i = Position(key)) {
-        items_[static_cast<size_t>(i - 1)] = std::move(value);
+        items_[static_cast<size_t>(i - 1)] = Cell(std::move(value));
         return;
     }
-    items_.push_back(std::move(value));
+    items_.emplace_back(std::move(value));
     try {
         OwnKeys().Add(key);
     } catch (...) {
@@ -117,14 +235,14 @@ void Dictionary::SetItem(std::string_view key, Variant value) {
 
 void Dictionary::SetItemAt(int32_t i, Variant value) {
     if (i < 1 || i > Count()) Raise(kErrInvalidCall);
-    items_[static_cast<size_t>(i - 1)] = std::move(value);
+    items_[static_cast<size_t>(i - 1)] = Cell(std::move(value));
 }
 
 bool Dictionary::Lookup(std::string_view key) const { return Position(key) != 0; }
 
 Variant Dictionary::ItemOrDefault(std::string_view key, const Variant& default_value) const {
     int32_t i = Position(key);
-    return i == 0 ? default_value : items_[static_cast<size_t>(i - 1)];
+    return i == 0 ? default_value : items_[static_cast<size_t>(i - 1)].Get();
 }
 
 std::shared_ptr<Dictionary> Dictionary::Clone() const {
@@ -135,11 +253,24 @@ std::shared_ptr<Dictionary> Dictionary::Clone() const {
 }
 
 std::shared_ptr<Dictionary> Dictionary::WithKeysOf(const Dictionary& layout,
-                                                   std::vector<Variant> items) {
+                                                   const std::vector<Variant>& items) {
     if (items.size() != layout.items_.size()) Raise(kErrInvalidCall);
     auto d = std::make_shared<Dictionary>();
     d->keys_ = layout.keys_;
-    d->items_ = std::move(items);
+    d->items_.reserve(items.size());
+    for (const Variant& v : items) d->items_.emplace_back(v);
+    return d;
+}
+
+std::shared_ptr<Dictionary> Dictionary::Rearranged(const std::vector<size_t>& from) const {
+    if (from.size() != items_.size()) Raise(kErrInvalidCall);
+    auto d = std::make_shared<Dictionary>();
+    d->keys_ = keys_;
+    d->items_.reserve(from.size());
+    for (size_t i : from) {
+        if (i >= items_.size()) Raise(kErrInvalidCall);
+        d->items_.push_back(items_[i]);
+    }
     return d;
 }
 
