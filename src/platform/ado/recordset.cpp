@@ -90,8 +90,10 @@ struct Recordset::Cursor {
     bool filtered = false;
     CompiledFilter filter;
     // Every live candidate matched at this clock of the store's writes (and the cursor has
-    // added no row since): until a column of the filter is written they all still match.
+    // added no row since): until a column of the filter is written they all still match, none
+    // drops out, and there are as many as then.
     std::optional<uint64_t> all_matched_at;
+    int32_t matched_count = 0;
     // Filtered view: candidate rows and, per slot, the next slot not yet dropped (path-compressed;
     // one extra slot at the end stands for the end of the view).
     std::vector<size_t> candidates;
@@ -327,8 +329,7 @@ int32_t Recordset::RecordCount() const {
     const FilterResults& results = store_->filter_results;
     int32_t n = 0;
     if (c.all_matched_at && !results.WrittenSince(c.filter.Columns(), *c.all_matched_at)) {
-        for (size_t slot = c.Live(0); slot < c.candidates.size(); slot = c.Live(slot + 1)) ++n;
-        return n;
+        return c.matched_count;
     }
     // Rows that stopped matching drop out here as on a move; the current row stays shown until
     // the cursor leaves it (and is not looked at, so whether it matches stays unknown).
@@ -343,6 +344,7 @@ int32_t Recordset::RecordCount() const {
     }
     if (all_matched) {
         c.all_matched_at = results.Clock();
+        c.matched_count = n;
     } else {
         c.all_matched_at.reset();
     }
@@ -375,6 +377,7 @@ void Recordset::SetFilter(std::string_view criteria) {
         c.next_live.resize(c.candidates.size() + 1);
         for (size_t i = 0; i < c.next_live.size(); ++i) c.next_live[i] = i;
         c.all_matched_at = s.filter_results.Clock();
+        c.matched_count = static_cast<int32_t>(c.candidates.size());
     }
     MoveFirst();
 }
