@@ -344,34 +344,33 @@ void RecomputeBalances(Vector& vChk, int32_t from, RunningBalances& balances) {
 }  // namespace
 
 RunningBalances::Totals& RunningBalances::EntryTotals::Of(std::string_view key) {
-    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
     uint64_t h = 14695981039346656037ull;
     for (char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     const size_t mask = slots_.size() - 1;
     for (size_t i = (h ^ (h >> 31)) & mask;; i = (i + 1) & mask) {
-        Slot& slot = slots_[i];
-        if (slot.key_size == kFree) {
-            slot.hash = h;
-            slot.key_at = static_cast<uint32_t>(keys_.size());
-            slot.key_size = static_cast<uint32_t>(key.size());
+        uint32_t slot = slots_[i];
+        if (slot == 0) {
+            entries_.push_back({h, static_cast<uint32_t>(keys_.size()),
+                                static_cast<uint32_t>(key.size()), Totals{}});
             keys_ += key;
-            ++used_;
-            return slot.totals;
+            slots_[i] = static_cast<uint32_t>(entries_.size());
+            return entries_.back().totals;
         }
-        if (slot.hash == h && std::string_view(keys_).substr(slot.key_at, slot.key_size) == key)
-            return slot.totals;
+        Entry& e = entries_[slot - 1];
+        if (e.hash == h && std::string_view(keys_).substr(e.key_at, e.key_size) == key)
+            return e.totals;
     }
 }
 
 void RunningBalances::EntryTotals::Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    slots_.assign(slots_.empty() ? 64 : slots_.size() * 2, 0);
     const size_t mask = slots_.size() - 1;
-    for (const Slot& s : old) {
-        if (s.key_size == kFree) continue;
-        size_t i = (s.hash ^ (s.hash >> 31)) & mask;
-        while (slots_[i].key_size != kFree) i = (i + 1) & mask;
-        slots_[i] = s;
+    for (size_t k = 0; k < entries_.size(); ++k) {
+        uint64_t h = entries_[k].hash;
+        size_t i = (h ^ (h >> 31)) & mask;
+        while (slots_[i] != 0) i = (i + 1) & mask;
+        slots_[i] = static_cast<uint32_t>(k + 1);
     }
 }
 

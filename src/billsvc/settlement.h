@@ -41,24 +41,25 @@ struct RunningBalances {
         double amount = 0;
         double quantity = 0;
     };
-    // The totals by bill entry, under the entry's key text: one open-addressed array, since a
-    // settlement meets about as many entries as it has rows.
+    // The totals by bill entry, under the entry's key text: a settlement meets about as many
+    // entries as it has rows, so they stand in one array in the order first met (the entries a
+    // pass works on lie together) under an open-addressed index.
     class EntryTotals {
       public:
+        // The totals of the entry, added when new; good until the next call.
         Totals& Of(std::string_view key);
 
       private:
-        static constexpr uint32_t kFree = 0xFFFFFFFF;
-        struct Slot {
+        struct Entry {
             uint64_t hash = 0;
             uint32_t key_at = 0;
-            uint32_t key_size = kFree;
+            uint32_t key_size = 0;
             Totals totals;
         };
         void Grow();
-        std::vector<Slot> slots_;
+        std::vector<uint32_t> slots_;  // 1 + an index into entries_; 0 for a free slot
+        std::vector<Entry> entries_;
         std::string keys_;  // every key, one after another
-        size_t used_ = 0;
     };
     const Vector* vector = nullptr;
     int32_t done = 0;  // records 1..done are worked out
