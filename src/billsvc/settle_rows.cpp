@@ -264,15 +264,11 @@ constexpr std::array<std::string_view, kBalanceKeys> kBalanceKeyNames = {"FCheck
                                                                          "FEntryID"};
 
 struct BalancePositions {
-    DictionaryPtr like;  // a record with these keys
-    std::array<int32_t, kBalanceKeys> at{};
-    bool complete = false;  // every key present
+    DictionaryPtr like;                      // a record with these keys
+    std::array<int32_t, kBalanceKeys> at{};  // 0 for a key it lacks
 
-    explicit BalancePositions(const DictionaryPtr& rec) : like(rec), complete(true) {
-        for (size_t k = 0; k < kBalanceKeys; ++k) {
-            at[k] = rec->Position(kBalanceKeyNames[k]);
-            complete = complete && at[k] != 0;
-        }
+    explicit BalancePositions(const DictionaryPtr& rec) : like(rec) {
+        for (size_t k = 0; k < kBalanceKeys; ++k) at[k] = rec->Position(kBalanceKeyNames[k]);
     }
 };
 
@@ -297,43 +293,30 @@ void RecomputeBalances(Vector& vChk, int32_t from, RunningBalances& balances) {
     for (int32_t i = from; i <= vChk.UpperBound(); ++i) {
         auto rec = vChk.Item(i).As<Dictionary>();
         const BalancePositions& pos = PositionsFor(known, rec);
-        if (!pos.complete) {
-            // A record without some of the keys gets them added.
-            double qty = std::fabs(rec->Item("FCheckQuantity").ToDouble());
-            if (!(rec->Item("FCheckAmountFor").ToDouble() > 0)) qty = -qty;
-            rec->SetItem("FCheckQuantity", qty);
+        // A key the record lacks (in one the caller put there) reads Empty and is added when
+        // written, as by name.
+        auto get = [&](BalanceKey k) {
+            return pos.at[k] != 0 ? rec->ItemAt(pos.at[k]) : rec->Item(kBalanceKeyNames[k]);
+        };
+        auto set = [&](BalanceKey k, double value) {
+            if (pos.at[k] != 0) {
+                rec->SetItemAt(pos.at[k], value);
+            } else {
+                rec->SetItem(kBalanceKeyNames[k], value);
+            }
+        };
+        double qty = std::fabs(get(kBalCheckQuantity).ToDouble());
+        if (!(get(kBalCheckAmountFor).ToDouble() > 0)) qty = -qty;
+        set(kBalCheckQuantity, qty);
 
-            EntryKey(rec->Item("FBillID"), rec->Item("FType"), rec->Item("FEntryID"), key);
-            RunningBalances::Totals& t = balances.totals.Of(key);
-            double amount_for = rec->Item("FCheckAmountFor").ToDouble();
-            double amount = rec->Item("FCheckAmount").ToDouble();
-            rec->SetItem("FRemainQuantity",
-                         rec->Item("FBillRemainQty").ToDouble() - t.quantity - qty);
-            rec->SetItem("FRemainAmountFor",
-                         rec->Item("FBillRemainAmountFor").ToDouble() - t.amount_for - amount_for);
-            rec->SetItem("FRemainAmount",
-                         rec->Item("FBillRemainAmount").ToDouble() - t.amount - amount);
-            t.amount_for += amount_for;
-            t.amount += amount;
-            t.quantity += qty;
-            balances.done = i;
-            continue;
-        }
-        auto item = [&](BalanceKey k) { return rec->ItemAt(pos.at[k]); };
-        double qty = std::fabs(item(kBalCheckQuantity).ToDouble());
-        if (!(item(kBalCheckAmountFor).ToDouble() > 0)) qty = -qty;
-        rec->SetItemAt(pos.at[kBalCheckQuantity], qty);
-
-        EntryKey(item(kBalBillID), item(kBalType), item(kBalEntryID), key);
+        EntryKey(get(kBalBillID), get(kBalType), get(kBalEntryID), key);
         RunningBalances::Totals& t = balances.totals.Of(key);
-        double amount_for = item(kBalCheckAmountFor).ToDouble();
-        double amount = item(kBalCheckAmount).ToDouble();
-        rec->SetItemAt(pos.at[kBalRemainQuantity],
-                       item(kBalBillRemainQty).ToDouble() - t.quantity - qty);
-        rec->SetItemAt(pos.at[kBalRemainAmountFor],
-                       item(kBalBillRemainAmountFor).ToDouble() - t.amount_for - amount_for);
-        rec->SetItemAt(pos.at[kBalRemainAmount],
-                       item(kBalBillRemainAmount).ToDouble() - t.amount - amount);
+        double amount_for = get(kBalCheckAmountFor).ToDouble();
+        double amount = get(kBalCheckAmount).ToDouble();
+        set(kBalRemainQuantity, get(kBalBillRemainQty).ToDouble() - t.quantity - qty);
+        set(kBalRemainAmountFor,
+            get(kBalBillRemainAmountFor).ToDouble() - t.amount_for - amount_for);
+        set(kBalRemainAmount, get(kBalBillRemainAmount).ToDouble() - t.amount - amount);
         t.amount_for += amount_for;
         t.amount += amount;
         t.quantity += qty;
