@@ -1,5 +1,7 @@
 #include "billsvc/settlement_records.h"
 
+#include <array>
+#include <initializer_list>
 #include <numeric>
 #include <string_view>
 #include <utility>
@@ -16,30 +18,30 @@ constexpr std::array<std::string_view, kFigureCount> kFigureKeys = {
 };
 
 // The order in which a match writes its figures.
-std::vector<Figure> WriteOrder(const Figures& f) {
-    std::vector<Figure> order;
+std::array<Figure, kFigureCount> WriteOrder(const Figures& f) {
+    std::array<Figure, kFigureCount> order{};
+    size_t n = 0;
+    auto put = [&](std::initializer_list<Figure> figures) {
+        for (Figure g : figures) order[n++] = g;
+    };
     if (f.own_local_first) {
-        order = {kCheckAmount, kCheckAmountSrc};
+        put({kCheckAmount, kCheckAmountSrc});
     } else {
-        order = {kCheckAmountSrc, kCheckAmount};
+        put({kCheckAmountSrc, kCheckAmount});
     }
-    order.insert(order.end(), {kRemainAmount, kRemainAmountSrc});
+    put({kRemainAmount, kRemainAmountSrc});
     switch (f.quantities) {
         case Figures::Quantities::kRowAUsedUp:
-            order.insert(order.end(),
-                         {kCheckQuantity, kRemainQuantity, kCheckQuantitySrc, kRemainQuantitySrc});
+            put({kCheckQuantity, kRemainQuantity, kCheckQuantitySrc, kRemainQuantitySrc});
             break;
         case Figures::Quantities::kRowBUsedUp:
-            order.insert(order.end(),
-                         {kCheckQuantitySrc, kCheckQuantity, kRemainQuantity, kRemainQuantitySrc});
+            put({kCheckQuantitySrc, kCheckQuantity, kRemainQuantity, kRemainQuantitySrc});
             break;
         case Figures::Quantities::kNone:
-            order.insert(order.end(),
-                         {kCheckQuantity, kCheckQuantitySrc, kRemainQuantity, kRemainQuantitySrc});
+            put({kCheckQuantity, kCheckQuantitySrc, kRemainQuantity, kRemainQuantitySrc});
             break;
     }
-    order.insert(order.end(),
-                 {kCheckAmountFor, kCheckAmountForSrc, kRemainAmountFor, kRemainAmountForSrc});
+    put({kCheckAmountFor, kCheckAmountForSrc, kRemainAmountFor, kRemainAmountForSrc});
     return order;
 }
 
