@@ -3,8 +3,9 @@
 // beside the same translated item SELECTs run directly through the ODBC C API on one
 // connection (the database's own share), on one connection per item as the call runs them
 // (a fresh server process per item), and through the data layer on one connection.
-// BM_GetDataOneRow is what one item costs besides its SELECT; BM_CheckClosingData counts the
-// connections it opens, the check list's own included.
+// BM_GetDataOneRow is what one item costs besides its SELECT, beside the same with every request
+// opening a session of its own and beside the one-row query on an ODBC connection left open;
+// BM_CheckClosingData counts the connections it opens, the check list's own included.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "platform/ado/connection.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/object_context.h"
+#include "platform/odbc/session_pool.h"
 #include "platform/tsql/translate.h"
 #include "server/cls_init_bal_check.h"
 #include "support/test_db.h"
@@ -240,11 +242,33 @@ void BM_GetDataOneRow(benchmark::State& state) {
     }
 }
 
+// GetData as it was before sessions were pooled: every request opens and closes its own.
+void BM_GetDataOneRowUnpooled(benchmark::State& state) {
+    Books();
+    auto& pool = odbc::SessionPool::Get();
+    const odbc::PoolSettings kept = pool.Settings();
+    odbc::PoolSettings off = kept;
+    off.size = 0;
+    pool.Configure(off);
+    BM_GetDataOneRow(state);
+    pool.Configure(kept);
+}
+
+// The baseline of both: the same query on an ODBC connection that stays open.
+void BM_DirectOneRowOpenConnection(benchmark::State& state) {
+    Env env;
+    SQLHDBC dbc = bench::ConnectUncommitted(env.env, Books().ConnectString());
+    for (auto _ : state) benchmark::DoNotOptimize(bench::Run(dbc, "select 1 as a"));
+    bench::Disconnect(dbc);
+}
+
 BENCHMARK(BM_CheckClosingData)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirectOdbcOneConnection)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LayerOneConnection)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirectOdbcConnectionPerItem)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetDataOneRow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GetDataOneRowUnpooled)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirectOneRowOpenConnection)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,12 +1,26 @@
 // The period-end reconciliation with detail on books of many contacts and 24 periods: the whole
 // call (options, scripts, translation, ODBC, the recordset of the result) beside the same four
 // translated scripts and the read of the result run directly through the ODBC C API, which is
-// the database's own share of the time.
+// the database's own share of the time. Then the same call through the host, a process of its
+// own writing the result as JSON, beside psql running the same translated scripts and printing
+// the result: wall time, CPU and peak memory of the child process.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "direct_odbc.h"
 #include "platform/automation/object_context.h"
@@ -109,24 +123,32 @@ void BM_GetClosingAmtCheck(benchmark::State& state) {
 
 // --- the same statements through the ODBC C API -----------------------------------------------
 
+// The scripts exactly as the reconciliation builds and translates them, in the order it runs
+// them: the four of the options, the read of the result (the fifth) and the drops. Empty when
+// the reconciliation answers nothing.
+constexpr size_t kResultScript = 4;
+
+std::vector<std::string> TranslatedScripts(const arp::testing::TestDatabase& db) {
+    std::vector<std::string> scripts;
+    ActivityScope activity;
+    clsInitBalCheck check;
+    DictionaryPtr f = Filter();
+    if (!check.GetClosingAmtCheck(Dsn(db), f)) return scripts;
+    for (const char* key :
+         {"Chk_CreateTable", "Chk_InitArpAmt", "Chk_InitGlAmt", "Chk_UpdateTable"})
+        scripts.push_back(tsql::TranslateToPostgres(f->Item(key).ToString()));
+    scripts.push_back(tsql::TranslateToPostgres("select * from #AmtCheck  order by fid"));
+    for (const char* t : {"#AmtCheck", "#AmtDetail", "#AmtAcct"})
+        scripts.push_back(tsql::TranslateToPostgres(std::string("drop Table ") + t));
+    return scripts;
+}
+
 void BM_DirectOdbc(benchmark::State& state) {
     auto& db = Books(static_cast<int>(state.range(0)));
-    // The scripts exactly as the reconciliation builds and translates them.
-    std::vector<std::string> scripts;
-    {
-        ActivityScope activity;
-        clsInitBalCheck check;
-        DictionaryPtr f = Filter();
-        if (!check.GetClosingAmtCheck(Dsn(db), f)) {
-            state.SkipWithError("the reconciliation answered nothing");
-            return;
-        }
-        for (const char* key :
-             {"Chk_CreateTable", "Chk_InitArpAmt", "Chk_InitGlAmt", "Chk_UpdateTable"})
-            scripts.push_back(tsql::TranslateToPostgres(f->Item(key).ToString()));
-        scripts.push_back(tsql::TranslateToPostgres("select * from #AmtCheck  order by fid"));
-        for (const char* t : {"#AmtCheck", "#AmtDetail", "#AmtAcct"})
-            scripts.push_back(tsql::TranslateToPostgres(std::string("drop Table ") + t));
+    const std::vector<std::string> scripts = TranslatedScripts(db);
+    if (scripts.empty()) {
+        state.SkipWithError("the reconciliation answered nothing");
+        return;
     }
     SQLHENV env = SQL_NULL_HENV;
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
@@ -137,12 +159,138 @@ void BM_DirectOdbc(benchmark::State& state) {
         for (size_t i = 0; i < scripts.size(); ++i) {
             if (scripts[i].empty()) continue;
             int64_t n = Run(dbc, scripts[i]);
-            if (i == 4) rows = n;
+            if (i == kResultScript) rows = n;
         }
         bench::Disconnect(dbc);
     }
     SQLFreeHandle(SQL_HANDLE_ENV, env);
     state.counters["rows"] = static_cast<double>(rows);
+}
+
+// --- a process of its own: the host beside psql ----------------------------------------------
+
+// What one child process cost: its output drained as it comes, then its resource usage.
+struct ChildRun {
+    int status = -1;
+    int64_t output_bytes = 0;
+    double cpu_seconds = 0;  // user and system
+    double peak_mb = 0;      // the largest resident set
+    std::string errors;      // what it wrote to stderr
+};
+
+ChildRun RunChild(const std::vector<std::string>& argv) {
+    ChildRun run;
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    char err_name[] = "/tmp/arp-bench-stderr.XXXXXX";
+    int err = mkstemp(err_name);
+    if (err < 0) throw std::runtime_error("no file for the child's stderr");
+    unlink(err_name);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc != 0) {
+        close(out[0]);
+        close(err);
+        throw std::runtime_error("cannot start " + argv[0]);
+    }
+    // The output goes nowhere, but it is read as fast as the child writes, as a caller would.
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        ssize_t n = read(out[0], buffer.data(), buffer.size());
+        if (n > 0) {
+            run.output_bytes += n;
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    close(out[0]);
+    struct rusage usage {};
+    while (wait4(pid, &run.status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    run.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux gives kilobytes
+    char text[2048];
+    ssize_t n = pread(err, text, sizeof text, 0);
+    if (n > 0) run.errors.assign(text, static_cast<size_t>(n));
+    close(err);
+    return run;
+}
+
+// Runs the child once per iteration; the counters are the last run's output and CPU and the
+// largest peak of all runs.
+void MeasureChild(benchmark::State& state, const std::vector<std::string>& argv) {
+    ChildRun last;
+    double peak = 0;
+    for (auto _ : state) {
+        last = RunChild(argv);
+        if (!WIFEXITED(last.status) || WEXITSTATUS(last.status) != 0) {
+            state.SkipWithError((argv[0] + " failed: " + last.errors).c_str());
+            return;
+        }
+        peak = std::max(peak, last.peak_mb);
+    }
+    state.counters["peak_mb"] = peak;
+    state.counters["child_cpu_ms"] = last.cpu_seconds * 1000.0;
+    state.counters["output_bytes"] = static_cast<double>(last.output_bytes);
+}
+
+std::string FilterJson() {
+    return R"({"BYear": 2026, "BPeriod": 12, "ItemClass": 1, "CurrencyID": 0, "AcctList": "1122",)"
+           R"( "AcctLogic": "+", "bArp": true, "bShowDetail": true, "bInitCheck": false,)"
+           R"( "bUnPost": false})";
+}
+
+void BM_Host(benchmark::State& state) {
+    auto& db = Books(static_cast<int>(state.range(0)));
+    const std::string props = nlohmann::json(Dsn(db)).dump();
+    MeasureChild(state, {ARP_HOST_PATH, "call", "nuvArpAmountCheck.clsInitBalCheck",
+                         "GetClosingAmtCheck", props, FilterJson(), "--json"});
+}
+
+// The database of a test database's connection string, and the folder of its socket.
+std::string Attribute(const std::string& connect_string, const std::string& key) {
+    size_t at = connect_string.find(key + "=");
+    if (at == std::string::npos) throw std::runtime_error("no " + key + " in " + connect_string);
+    at += key.size() + 1;
+    return connect_string.substr(at, connect_string.find(';', at) - at);
+}
+
+void BM_Psql(benchmark::State& state) {
+    auto& db = Books(static_cast<int>(state.range(0)));
+    const std::vector<std::string> scripts = TranslatedScripts(db);
+    if (scripts.empty()) {
+        state.SkipWithError("the reconciliation answered nothing");
+        return;
+    }
+    // One file of the scripts, in the isolation the system's sessions run in.
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("arp-bench-closing-" + std::to_string(getpid()) + ".sql"))
+                                 .string();
+    {
+        std::ofstream file(path);
+        file << "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ UNCOMMITTED;\n";
+        for (const std::string& sql : scripts)
+            if (!sql.empty()) file << sql << ";\n";
+    }
+    const char* pgbin = std::getenv("ARP_PGBIN");
+    const std::string psql =
+        std::string(pgbin && *pgbin ? pgbin : "/usr/lib/postgresql/15/bin") + "/psql";
+    const std::string& cs = db.ConnectString();
+    MeasureChild(state, {psql, "-X", "-q", "-v", "ON_ERROR_STOP=1", "-h",
+                         Attribute(cs, "Servername"), "-p", Attribute(cs, "Port"), "-U",
+                         Attribute(cs, "Username"), "-d", Attribute(cs, "Database"), "-f", path});
+    std::filesystem::remove(path);
 }
 
 BENCHMARK(BM_GetClosingAmtCheck)
@@ -151,6 +299,8 @@ BENCHMARK(BM_GetClosingAmtCheck)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_DirectOdbc)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Host)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Psql)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
