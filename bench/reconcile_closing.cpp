@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -178,21 +178,42 @@ struct ChildRun {
     std::string errors;      // what it wrote to stderr
 };
 
+// A file of the process's own that is gone once closed.
+int UnnamedFile() {
+    char name[] = "/tmp/arp-bench-child.XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0) throw std::runtime_error("no file for the child's reports");
+    unlink(name);
+    return fd;
+}
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    for (off_t at = 0; (n = pread(fd, buffer, sizeof buffer, at)) > 0; at += n)
+        text.append(buffer, static_cast<size_t>(n));
+    return text;
+}
+
+// The child runs under GNU time, which reports its peak: the peak that wait4 gives a process
+// this one starts counts the pages of this process too, which the exec replaced.
 ChildRun RunChild(const std::vector<std::string>& argv) {
     ChildRun run;
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    char err_name[] = "/tmp/arp-bench-stderr.XXXXXX";
-    int err = mkstemp(err_name);
-    if (err < 0) throw std::runtime_error("no file for the child's stderr");
-    unlink(err_name);
+    const int err = UnnamedFile();
+    const int usage = UnnamedFile();
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, usage, 3);
+    std::vector<std::string> words{"/usr/bin/time", "-f", "%M %U %S", "-o", "/dev/fd/3"};
+    words.insert(words.end(), argv.begin(), argv.end());
     std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (auto& w : words) args.push_back(w.data());
     args.push_back(nullptr);
     pid_t pid = 0;
     int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
@@ -201,7 +222,8 @@ ChildRun RunChild(const std::vector<std::string>& argv) {
     if (rc != 0) {
         close(out[0]);
         close(err);
-        throw std::runtime_error("cannot start " + argv[0]);
+        close(usage);
+        throw std::runtime_error("cannot start " + words[0] + " (the package time)");
     }
     // The output goes nowhere, but it is read as fast as the child writes, as a caller would.
     std::vector<char> buffer(1 << 16);
@@ -214,16 +236,22 @@ ChildRun RunChild(const std::vector<std::string>& argv) {
         }
     }
     close(out[0]);
-    struct rusage usage {};
-    while (wait4(pid, &run.status, 0, &usage) < 0 && errno == EINTR) {
+    while (waitpid(pid, &run.status, 0) < 0 && errno == EINTR) {
     }
-    run.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    run.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux gives kilobytes
-    char text[2048];
-    ssize_t n = pread(err, text, sizeof text, 0);
-    if (n > 0) run.errors.assign(text, static_cast<size_t>(n));
+    run.errors = ReadAll(err);
     close(err);
+    // The last line is the format's; a failed command has a line of its own before it.
+    std::string report = ReadAll(usage);
+    close(usage);
+    while (!report.empty() && report.back() == '\n') report.pop_back();
+    std::istringstream last(report.substr(report.rfind('\n') + 1));
+    double kilobytes = 0, user = 0, system = 0;
+    if (last >> kilobytes >> user >> system) {
+        run.peak_mb = kilobytes / 1024.0;
+        run.cpu_seconds = user + system;
+    } else if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) {
+        throw std::runtime_error("no usage report from " + words[0] + ": " + report);
+    }
     return run;
 }
 
