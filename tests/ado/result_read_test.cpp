@@ -1,6 +1,8 @@
 // Results read a block of rows at a time against the real server: every type comes back as the
 // value-by-value read of its text gives it, exactly, across block boundaries, with NULLs, long
-// texts past any buffer of a block and Chinese text.
+// texts past any buffer of a block and Chinese text. The driver hands a large result over in
+// fetches of a cursor: such a result comes whole, a row that fails in a later fetch fails the
+// read, and no transaction of the cursor outlives it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +12,9 @@
 #include "platform/ado/connection.h"
 #include "platform/ado/field_types.h"
 #include "platform/odbc/odbc.h"
+#include "platform/odbc/session_pool.h"
+#include "support/error_number.h"
+#include "support/pool_settings.h"
 #include "support/test_db.h"
 
 namespace arp::ado {
@@ -186,6 +191,70 @@ TEST_F(ResultReadDb, AResultWithoutRowsKeepsItsColumns) {
     EXPECT_TRUE(rs->BOF() && rs->EOF_());
     EXPECT_EQ(cn->ExecuteNative("select 2 as a")->Value(0).ToLong(), 2)
         << "the statement handle is left fit for the next result";
+}
+
+// Far more rows than the driver fetches of its cursor at a time.
+constexpr int kManyRows = 10000;
+
+TEST_F(ResultReadDb, AResultOfManyFetchesComesWholeAndInOrder) {
+    auto cn = db_.Connect();
+    auto rs = cn->ExecuteNative(
+        "select i, i * 0.01 as famount, '客户' || i as fname"
+        " from generate_series(1, " +
+        std::to_string(kManyRows) + ") i order by i");
+    ASSERT_EQ(rs->RecordCount(), kManyRows);
+    // 0.01 * (1 + 2 + ... + 10000) = 0.01 * 50005000
+    Decimal total = Decimal::FromInt(0);
+    int32_t expected = 0;
+    for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+        ASSERT_EQ(rs->Value("i").ToLong(), ++expected) << "rows in the order of the result";
+        total = total + rs->Value("famount").ToDecimal();
+    }
+    EXPECT_EQ(expected, kManyRows);
+    EXPECT_EQ(Variant(total).ToString(), "500050");
+    rs->MoveLast();
+    EXPECT_EQ(rs->Value("fname").ToString(), "客户10000");
+}
+
+TEST_F(ResultReadDb, ARowThatFailsInALaterFetchFailsTheRead) {
+    auto cn = db_.Connect();
+    // Row 9000 divides by zero; the rows before it come in fetches that succeed.
+    const Error e = testing::RaisedError([&] {
+        cn->ExecuteNative("select i, 1 / (9000 - i) as f from generate_series(1, " +
+                          std::to_string(kManyRows) + ") i");
+    });
+    EXPECT_NE(e.Number(), 0) << "a part of the result is never handed over as the whole";
+    EXPECT_NE(e.Description().find("division by zero"), std::string::npos) << e.Description();
+    EXPECT_EQ(cn->ExecuteNative("select 2 as a")->Value(0).ToLong(), 2)
+        << "the connection stays fit for the next statement";
+}
+
+TEST_F(ResultReadDb, NoTransactionOfTheCursorOutlivesTheRead) {
+    testing::ScopedPoolSettings pooled(4);
+    db_.Exec("select 1");  // the harness's own session opens first
+    const std::string many =
+        "select i from generate_series(1, " + std::to_string(kManyRows) + ") i";
+    {
+        auto cn = db_.Connect();
+        ASSERT_EQ(cn->ExecuteNative(many)->RecordCount(), kManyRows);
+        // A statement outside a transaction block has one of its own, which began with it.
+        EXPECT_TRUE(cn->ExecuteNative("select now() = statement_timestamp()")->Value(0).ToBool())
+            << "the read left a transaction open";
+        // Inside the caller's own transaction the cursor is the caller's to end.
+        cn->ExecuteNative("begin");
+        ASSERT_EQ(cn->ExecuteNative(many)->RecordCount(), kManyRows);
+        cn->ExecuteNative("create temporary table made_in_transaction (k int)");
+        ASSERT_EQ(cn->ExecuteNative(many)->RecordCount(), kManyRows);
+        cn->ExecuteNative("rollback");
+        EXPECT_EQ(cn->ExecuteNative("select count(*) from pg_class"
+                                    " where relname = 'made_in_transaction'")
+                      ->Value(0)
+                      .ToLong(),
+                  0)
+            << "the caller's rollback undid the whole transaction";
+    }
+    EXPECT_EQ(odbc::SessionPool::Get().IdleCount(), 1u)
+        << "the session could be reset and was kept";
 }
 
 }  // namespace
