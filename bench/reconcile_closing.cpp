@@ -124,16 +124,20 @@ void BM_GetClosingAmtCheck(benchmark::State& state) {
 // --- the same statements through the ODBC C API -----------------------------------------------
 
 // The scripts exactly as the reconciliation builds and translates them, in the order it runs
-// them: the four of the options, the read of the result (the fifth) and the drops. Empty when
-// the reconciliation answers nothing.
+// them: the four of the options, the read of the result (the fifth) and the drops. Empty, with
+// the benchmark skipped, when the reconciliation answers nothing.
 constexpr size_t kResultScript = 4;
 
-std::vector<std::string> TranslatedScripts(const arp::testing::TestDatabase& db) {
+std::vector<std::string> TranslatedScripts(benchmark::State& state,
+                                           const arp::testing::TestDatabase& db) {
     std::vector<std::string> scripts;
     ActivityScope activity;
     clsInitBalCheck check;
     DictionaryPtr f = Filter();
-    if (!check.GetClosingAmtCheck(Dsn(db), f)) return scripts;
+    if (!check.GetClosingAmtCheck(Dsn(db), f)) {
+        state.SkipWithError("the reconciliation answered nothing");
+        return scripts;
+    }
     for (const char* key :
          {"Chk_CreateTable", "Chk_InitArpAmt", "Chk_InitGlAmt", "Chk_UpdateTable"})
         scripts.push_back(tsql::TranslateToPostgres(f->Item(key).ToString()));
@@ -145,11 +149,8 @@ std::vector<std::string> TranslatedScripts(const arp::testing::TestDatabase& db)
 
 void BM_DirectOdbc(benchmark::State& state) {
     auto& db = Books(static_cast<int>(state.range(0)));
-    const std::vector<std::string> scripts = TranslatedScripts(db);
-    if (scripts.empty()) {
-        state.SkipWithError("the reconciliation answered nothing");
-        return;
-    }
+    const std::vector<std::string> scripts = TranslatedScripts(state, db);
+    if (scripts.empty()) return;
     SQLHENV env = SQL_NULL_HENV;
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);
@@ -296,11 +297,8 @@ std::string Attribute(const std::string& connect_string, const std::string& key)
 
 void BM_Psql(benchmark::State& state) {
     auto& db = Books(static_cast<int>(state.range(0)));
-    const std::vector<std::string> scripts = TranslatedScripts(db);
-    if (scripts.empty()) {
-        state.SkipWithError("the reconciliation answered nothing");
-        return;
-    }
+    const std::vector<std::string> scripts = TranslatedScripts(state, db);
+    if (scripts.empty()) return;
     // One file of the scripts, in the isolation the system's sessions run in.
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("arp-bench-closing-" + std::to_string(getpid()) + ".sql"))
