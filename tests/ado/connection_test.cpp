@@ -373,6 +373,40 @@ TEST_F(AdoDb, CommandTimeoutEndsALongStatement) {
         << "0 means no limit";
 }
 
+TEST_F(AdoDb, AStatementPastItsTimeOutIsCancelledOnTheServer) {
+    db_.Exec("create table locked (a int); insert into locked values (1)");
+    auto holder = db_.Connect();
+    holder->ExecuteNative("begin; lock table locked in access exclusive mode");
+    auto cn = db_.Connect();
+    const std::string pid = cn->ExecuteNative("select pg_backend_pid()")->Value(0).ToString();
+    auto waiting = [&] {
+        return db_.Query("select count(*) from pg_stat_activity where pid = " + pid +
+                         " and (state <> 'idle' or wait_event_type = 'Lock')")
+                   ->Value(0)
+                   .ToLong() +
+               db_.Query("select count(*) from pg_locks where not granted and pid = " + pid)
+                   ->Value(0)
+                   .ToLong();
+    };
+    // Through the connection and through a command, each with its own time-out.
+    cn->CommandTimeout = 1;
+    EXPECT_EQ(Raised([&] { cn->ExecuteNative("select a from locked"); }).Number(), kErrTimeout);
+    EXPECT_EQ(waiting(), 0) << "the server gave up the statement and its lock wait";
+    cn->CommandTimeout = 0;
+    auto cmd = NewCommand();
+    cmd->ActiveConnection = cn;
+    cmd->CommandTimeout = 1;
+    cmd->CommandText = "select a from locked where a = ?";
+    cmd->AppendParameter(cmd->CreateParameter("", adInteger, adParamInput, 0, 1));
+    EXPECT_EQ(Raised([&] { cmd->Execute(); }).Number(), kErrTimeout);
+    EXPECT_EQ(waiting(), 0);
+
+    EXPECT_EQ(cn->ExecuteNative("select 5 as a")->Value(0).ToLong(), 5)
+        << "the connection stays usable";
+    holder->ExecuteNative("commit");
+    EXPECT_EQ(cmd->Execute()->Value(0).ToLong(), 1) << "the lock gone, the statement runs";
+}
+
 TEST(AdoConnect, FailuresAreNumberedAndKeepThePasswordSecret) {
     const std::string secret = "S3cr3t-Pw";
     char dir[] = "/tmp/arp-nosrv.XXXXXX";
