@@ -1,8 +1,9 @@
 // The server failing under the calls, each on a cluster of the test's own: stopped before and
 // during a reconciliation, a session ended in the middle of a batch, a server that takes
-// connections and never answers. Each time the call answers with its failure result or its
-// error, nothing of it is left behind (sessions beyond what the pool keeps, open descriptors,
-// temporary tables), and the next call succeeds once the server is back.
+// connections and never answers, a lock held past a statement's time-out. Each time the call
+// answers with its failure result or its error, nothing of it is left behind (sessions beyond what
+// the pool keeps, open descriptors, temporary tables), and the next call succeeds once the server
+// is back.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -118,6 +119,31 @@ TEST_F(ServerFaults, ASessionEndedInTheMiddleOfABatch) {
     }
     EXPECT_EQ(Reconcile(), rows) << "the next call, on a new session";
     ExpectNothingLeft("the next call");
+}
+
+TEST_F(ServerFaults, ALockHeldPastTheCommandTimeOut) {
+    const int rows = Reconcile();
+    SessionPool::Get().Clear();
+    {
+        testing::PrivateCluster::Lock lock(cluster_, "t_balance");
+        auto cn = ado::NewConnection();
+        cn->CommandTimeout = 1;
+        cn->Open(cluster_.ConnectString());
+        cn->ExecuteNative("create temporary table t_work (a int)");
+        Error e = testing::RaisedError(
+            [&] { cn->ExecuteNative("insert into t_work select count(*) from t_balance"); });
+        EXPECT_EQ(e.Number(), kErrTimeout) << e.Description();
+        EXPECT_EQ(cluster_.Psql("select count(*) from pg_locks where not granted"), "0")
+            << "the server gave up the statement and its lock wait";
+        EXPECT_EQ(cn->ExecuteNative("select count(*) as n from t_work")->Value(0).ToLong(), 0)
+            << "the connection goes on, its work of before still there";
+        EXPECT_EQ(cluster_.TempTables(), 1);
+        cn->Close();
+        EXPECT_EQ(cluster_.TempTables(), 0) << "the session handed back is reset";
+        EXPECT_EQ(SessionPool::Get().IdleCount(), 1u) << "a session past a time-out is sound";
+    }
+    EXPECT_EQ(Reconcile(), rows) << "the lock gone, the call succeeds";
+    ExpectNothingLeft("a call after the lock went");
 }
 
 TEST_F(ServerFaults, AServerThatNeverAnswersAConnection) {
