@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
@@ -66,25 +67,47 @@ PrivateCluster::PrivateCluster() {
     char tmpl[] = "/tmp/arp-pc.XXXXXX";
     if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
     folder_ = tmpl;
-    std::string base = LastLine(Script("cluster-start " + folder_));
-    auto attrs = odbc::ParseConnectString(base);
-    user_ = odbc::FindAttribute(attrs, "Username").value_or("postgres");
-    connect_string_ = LastLine(Script("createdb " + folder_ + " arp"));
-    int status = 0;
-    std::string out = Capture(
-        {PgBin() + "/psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", folder_, "-p", "5432", "-U",
-         user_, "-d", "arp", "-f", std::string(ARP_SOURCE_DIR) + "/db/demo.sql"},
-        &status);
-    if (status != 0) throw std::runtime_error("the demo books could not be loaded: " + out);
+    try {
+        std::string base = LastLine(Script("cluster-start " + folder_));
+        auto attrs = odbc::ParseConnectString(base);
+        user_ = odbc::FindAttribute(attrs, "Username").value_or("postgres");
+        connect_string_ = LastLine(Script("createdb " + folder_ + " arp"));
+        int status = 0;
+        std::string out = Capture(
+            {PgBin() + "/psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", folder_, "-p", "5432",
+             "-U", user_, "-d", "arp", "-f", std::string(ARP_SOURCE_DIR) + "/db/demo.sql"},
+            &status);
+        if (status != 0) throw std::runtime_error("the demo books could not be loaded: " + out);
+    } catch (...) {
+        // No destructor runs for a cluster that was never made: a server started half-way
+        // would run on after the test.
+        try {
+            Remove();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 PrivateCluster::~PrivateCluster() {
     try {
         Thaw();
-        Script("cluster-stop " + folder_);
+        Remove();
     } catch (const std::exception& e) {
         ADD_FAILURE() << "the private cluster " << folder_ << " could not be removed: " << e.what();
     }
+}
+
+void PrivateCluster::Remove() {
+    // The script keeps the lock file of a folder, which for a cluster of one test is waste.
+    const std::string lock = folder_ + ".lock";
+    try {
+        Script("cluster-stop " + folder_);
+    } catch (...) {
+        std::remove(lock.c_str());
+        throw;
+    }
+    std::remove(lock.c_str());
 }
 
 std::string PrivateCluster::Script(const std::string& args) const {

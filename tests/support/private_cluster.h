@@ -59,6 +59,8 @@ class PrivateCluster {
 
   private:
     std::string Script(const std::string& args) const;
+    // Stops the server and removes its folder.
+    void Remove();
     std::string folder_;
     std::string user_;
     std::string connect_string_;
