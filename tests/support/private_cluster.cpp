@@ -27,28 +27,35 @@ std::string PgBin() {
     return env && *env ? env : "/usr/lib/postgresql/15/bin";
 }
 
+// Starts args[0] with the arguments and the file actions, which it destroys; the process id, or
+// -1 when it could not be started.
+pid_t Spawn(std::vector<std::string> args, posix_spawn_file_actions_t& fa) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    return rc == 0 ? pid : -1;
+}
+
 // Runs the program with the arguments; its standard output, and its exit status in `status`.
 std::string Capture(std::vector<std::string> args, int* status) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
     posix_spawn_file_actions_addclose(&fa, fds[0]);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
+    const pid_t pid = Spawn(args, fa);
     close(fds[1]);
     std::string out;
-    if (rc == 0) {
+    if (pid > 0) {
         char buffer[4096];
         for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
     }
     close(fds[0]);
-    if (rc != 0) throw std::runtime_error("cannot start " + args[0]);
+    if (pid < 0) throw std::runtime_error("cannot start " + args[0]);
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     *status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
@@ -193,19 +200,15 @@ PrivateCluster::Lock::Lock(const PrivateCluster& cluster, std::string_view table
                                      "arp",
                                      "-f",
                                      "-"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, fds[0], 0);
     posix_spawn_file_actions_addclose(&fa, fds[1]);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    int rc = posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
+    pid_ = Spawn(std::move(args), fa);
     close(fds[0]);
-    if (rc != 0) {
+    if (pid_ < 0) {
         close(fds[1]);
         throw std::runtime_error("cannot start psql");
     }
