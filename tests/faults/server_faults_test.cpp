@@ -89,6 +89,21 @@ TEST_F(ServerFaults, AServerStoppedBeforeTheCall) {
     ExpectNothingLeft("a call after the restart");
 }
 
+TEST_F(ServerFaults, AServerRestartedUnderThePoolsSessions) {
+    const int rows = Reconcile();
+    {
+        // Three sessions open at once, all kept by the pool when they close.
+        auto a = ado::NewConnection(), b = ado::NewConnection(), c = ado::NewConnection();
+        for (auto* cn : {&a, &b, &c}) (*cn)->Open(cluster_.ConnectString());
+    }
+    ASSERT_EQ(SessionPool::Get().IdleCount(), 3u);
+    cluster_.Stop();
+    cluster_.Start();
+    EXPECT_EQ(Reconcile(), rows) << "every dead session passed over, a new one opened";
+    EXPECT_EQ(SessionPool::Get().IdleCount(), 1u) << "the dead sessions were closed";
+    ExpectNothingLeft("a call after the restart");
+}
+
 TEST_F(ServerFaults, AServerStoppedDuringTheCall) {
     const int rows = Reconcile();
     std::future<int> call;
