@@ -15,6 +15,8 @@ namespace {
 
 [[noreturn]] void Bad(const std::string& what) { throw JsonFormError(what); }
 
+Variant VariantFromJson(const Json& j);
+
 std::string Compact(const Json& j) {
     std::string s = j.dump();
     return s.size() > 60 ? s.substr(0, 57) + "..." : s;
@@ -242,6 +244,9 @@ std::string JsonFormsHelp() {
                               an optional "size")";
 }
 
+namespace {
+
+// Recurses over the tree, which VariantFromArgument has bounded in depth.
 Variant VariantFromJson(const Json& j) {
     switch (j.type()) {
         case Json::value_t::null:
@@ -287,11 +292,20 @@ Variant VariantFromJson(const Json& j) {
     }
 }
 
+}  // namespace
+
 Variant VariantFromArgument(const std::string& text) {
     // The parser keeps only the last of two equal keys, so repeats are caught while parsing.
     std::vector<std::set<std::string>> keys_of_open_objects;
     std::string repeated;
-    Json::parser_callback_t note_keys = [&](int, Json::parse_event_t event, Json& parsed) {
+    // The parser itself does not recurse, and the tree it makes is freed without recursion; only
+    // the walks over the tree do, so the depth is bounded before any of them runs.
+    Json::parser_callback_t note_keys = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        if ((event == Json::parse_event_t::object_start ||
+             event == Json::parse_event_t::array_start) &&
+            depth >= kMaxJsonNesting)
+            Bad("nested deeper than " + std::to_string(kMaxJsonNesting) +
+                " levels of arrays and objects");
         if (event == Json::parse_event_t::object_start) {
             keys_of_open_objects.emplace_back();
         } else if (event == Json::parse_event_t::object_end) {

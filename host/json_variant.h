@@ -19,6 +19,10 @@ namespace arp::host {
 
 using Json = nlohmann::ordered_json;
 
+// How deep arguments may nest (arrays and objects of the JSON text): far beyond any real
+// argument, and well within the stack of the walks that recurse over them.
+inline constexpr int kMaxJsonNesting = 200;
+
 // Thrown for a JSON value that has no variant form; the message says what is wrong.
 struct JsonFormError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -27,8 +31,8 @@ struct JsonFormError : std::runtime_error {
 // The forms above as the host's help lists them, one per line.
 std::string JsonFormsHelp();
 
-Variant VariantFromJson(const Json& j);
-// Parses one command-line argument; JsonFormError when it is not JSON or has no variant form.
+// Parses one command-line argument; JsonFormError when it is not JSON, nests deeper than
+// kMaxJsonNesting or has no variant form.
 Variant VariantFromArgument(const std::string& text);
 Json JsonFromVariant(const Variant& v);
 

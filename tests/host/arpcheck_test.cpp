@@ -98,11 +98,14 @@ TEST_F(Host, BadUsageExits2WithAMessageAndNothingOnStdout) {
         {{"call", cls, "CheckValidAccount", "{bad"}, "argument 1: not a JSON value"},
         {{"call", cls, "CheckValidAccount", "\"a\"", R"({"$date": "x"})"}, "argument 2"},
         {{"typelib", "--nope"}, "--nope"},
+        // A reader that recursed ran out of stack here.
+        {{"call", cls, "CheckValidAccount", std::string(20000, '[') + std::string(20000, ']')},
+         "argument 1: nested deeper than 200 levels"},
     };
     for (const auto& c : cases) {
         Outcome o = Run(c.args);
         std::string cmd;
-        for (const auto& a : c.args) cmd += " " + a;
+        for (const auto& a : c.args) cmd += " " + a.substr(0, 60);
         EXPECT_EQ(o.status, 2) << "arpcheck" << cmd;
         EXPECT_EQ(o.out, "") << "arpcheck" << cmd << " must write nothing to stdout";
         EXPECT_NE(o.err.find(c.says), std::string::npos) << "arpcheck" << cmd << ": " << o.err;
