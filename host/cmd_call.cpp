@@ -99,13 +99,15 @@ int RunCall(CallOptions& options) {
 
     const auto votes = activity.Context().VoteNames();
     if (options.json) {
-        Json out = Json::object();
-        out["result"] = JsonFromVariant(result);
-        Json jargs = Json::array();
-        for (const Variant& a : args) jargs.push_back(JsonFromVariant(MaskedForOutput(a)));
-        out["args"] = std::move(jargs);
-        out["votes"] = votes;
-        std::cout << out.dump() << "\n";
+        // Written as it is walked: a result of many rows is never held twice.
+        JsonWriter out(std::cout);
+        out.Raw(R"({"result":)").Value(result).Raw(R"(,"args":[)");
+        for (size_t i = 0; i < args.size(); ++i)
+            out.Raw(i ? "," : "").Value(MaskedForOutput(args[i]));
+        out.Raw(R"(],"votes":[)");
+        for (size_t i = 0; i < votes.size(); ++i) out.Raw(i ? "," : "").Value(Variant(votes[i]));
+        out.Raw("]}\n");
+        out.Flush();
     } else {
         std::cout << "result: "
                   << (method->result == DispType::Void ? "(none)" : DisplayText(result)) << "\n";

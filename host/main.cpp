@@ -14,6 +14,17 @@ std::vector<CommandEntry>& Commands() {
     return commands;
 }
 
+namespace {
+
+// Output that could not be written (a full disk, a closed pipe) is a failure, never success.
+int Finish(int status) {
+    std::cout.flush();
+    if (std::cout) return status;
+    std::cerr << "arpcheck: the output could not be written\n";
+    return 1;
+}
+
+}  // namespace
 }  // namespace arp::host
 
 int main(int argc, char** argv) {
@@ -38,9 +49,9 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        return Finish(app.exit(e));
     } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
+        return Finish(app.exit(e));
     } catch (const CLI::ParseError& e) {
         std::cerr << "arpcheck: " << e.what() << "\n";
         return kExitUsage;
@@ -48,13 +59,13 @@ int main(int argc, char** argv) {
     for (auto& [sub, run] : runs) {
         if (!sub->parsed()) continue;
         try {
-            return run();
+            return Finish(run());
         } catch (const UsageError& e) {
             std::cerr << "arpcheck " << sub->get_name() << ": " << e.what() << "\n";
             return kExitUsage;
         } catch (const arp::Error& e) {
             std::cout << ErrorJson(e).dump() << "\n";
-            return kExitRaised;
+            return Finish(kExitRaised);
         } catch (const std::exception& e) {
             std::cerr << "arpcheck " << sub->get_name() << ": " << e.what() << "\n";
             return 1;

@@ -133,6 +133,19 @@ TEST_F(Host, CallPrintsResultArgumentsAndVotesAsJson) {
     EXPECT_EQ(j["votes"], Json::array());
 }
 
+TEST_F(Host, CallJsonKeepsItsTextByteForByte) {
+    // Other tools read this text: the keys in this order, no blank, one line.
+    Outcome o = Run({"call", "nuvArpAmountCheck.clsPublic", "GetSwitchData", kEntryRows, "[]",
+                     R"("old")", "--json"});
+    ASSERT_EQ(o.status, 0) << o.err << o.out;
+    EXPECT_EQ(
+        o.out,
+        R"({"result":true,"args":[{"$recordset":{"fields":[{"name":"FAmount","type":131},)"
+        R"({"name":"FName","type":202}],"rows":[[{"$decimal":"10.5000"},"a"],[null,"中文"]]}},)"
+        R"([],"",{"$nothing":true}],"votes":[]})"
+        "\n");
+}
+
 TEST_F(Host, CallPrintsAReadableListingByDefault) {
     Outcome o =
         Run({"call", "nuvArpAmountCheck.clsPublic", "GetSwitchData", kEntryRows, "[]", R"("old")"});
@@ -165,6 +178,17 @@ TEST_F(Host, CallAgainstTheDatabaseShowsExactDigitsAndTheVotes) {
     EXPECT_EQ(rs["rows"][0][2], "x");
     EXPECT_EQ(j["votes"], Json::parse(R"(["SetComplete"])"))
         << "the query votes before anything else";
+}
+
+TEST_F(Host, OutputThatCannotBeWrittenIsAFailure) {
+    for (const char* command : {"\"$0\" typelib --json >/dev/full",
+                                "\"$0\" call nuvArpAmountCheck.clsCheck CheckValidAccount '\"a\"' "
+                                "--json >/dev/full"}) {
+        Outcome o = testing::RunProgram({"/bin/sh", "-c", command, ARPCHECK_PATH}, dir_);
+        EXPECT_EQ(o.status, 1) << command << ": " << o.err;
+        EXPECT_NE(o.err.find("could not be written"), std::string::npos)
+            << command << ": " << o.err;
+    }
 }
 
 TEST_F(Host, RaisedErrorExits3WithTheErrorAsJson) {

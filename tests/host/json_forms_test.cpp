@@ -192,7 +192,48 @@ TEST(JsonForms, ArgumentsNestAtMostTheLimit) {
     }
     // The deepest argument taken comes back out whole.
     const std::string deepest = Nested(limit, "[", "1", "]");
-    EXPECT_EQ(JsonFromVariant(VariantFromArgument(deepest)).dump(), Json::parse(deepest).dump());
+    EXPECT_EQ(JsonText(VariantFromArgument(deepest)), Json::parse(deepest).dump());
+}
+
+// Vectors `levels` deep, the innermost holding 1; taken apart again from the top, one level at
+// a time, so that freeing them does not recurse either.
+class VectorChain {
+  public:
+    explicit VectorChain(int levels) {
+        for (int i = 0; i < levels; ++i) {
+            chain_.push_back(NewVector());
+            if (i) chain_[i - 1]->Add(Variant(chain_[i]));
+        }
+        chain_.back()->Add(Variant(int32_t{1}));
+    }
+    ~VectorChain() {
+        for (auto& v : chain_) v.reset();
+    }
+    Variant Top() const { return Variant(chain_.front()); }
+
+  private:
+    std::vector<VectorPtr> chain_;
+};
+
+TEST(JsonForms, OutputNestsAtMostTheLimit) {
+    {
+        VectorChain deepest(kMaxJsonNesting);
+        EXPECT_EQ(JsonText(deepest.Top()), Nested(kMaxJsonNesting, "[", "1", "]"));
+    }
+    for (int levels : {kMaxJsonNesting + 1, 20000}) {
+        VectorChain chain(levels);
+        for (auto write : {+[](const Variant& v) { return JsonText(v); },
+                           +[](const Variant& v) { return DisplayText(v); }}) {
+            try {
+                write(chain.Top());
+                ADD_FAILURE() << levels << " levels were written";
+            } catch (const JsonFormError& e) {
+                EXPECT_NE(std::string(e.what()).find("nested deeper than 200 levels"),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
+    }
 }
 
 }  // namespace
