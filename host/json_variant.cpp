@@ -10,6 +10,7 @@
 #include "platform/automation/dictionary.h"
 #include "platform/automation/vector.h"
 #include "platform/odbc/odbc.h"
+#include "secrets.h"
 
 namespace arp::host {
 namespace {
@@ -202,9 +203,13 @@ class JsonWriter::Impl {
         sink_->write_characters(digits, static_cast<size_t>(end - digits));
     }
 
-    // One JSON string.
+    // One JSON string, its passwords masked.
     void Text(std::string_view s) {
-        text_.get_ptr<std::string*>()->assign(s);
+        std::string& slot = *text_.get_ptr<std::string*>();
+        if (ShowsPassword(s))
+            slot = MaskPasswords(s);
+        else
+            slot.assign(s);
         serializer_.dump(text_, false, false, 0);
     }
 
@@ -329,14 +334,16 @@ size_t DisplayWidth(const std::string& s) {
 std::string RecordsetTable(ado::Recordset& rs) {
     if (rs.State() != ado::adStateOpen) return "Recordset (closed)";
     std::vector<std::vector<std::string>> cells(1);
-    for (int32_t i = 0; i < rs.FieldCount(); ++i) cells[0].push_back(rs.Field(i).name);
+    for (int32_t i = 0; i < rs.FieldCount(); ++i)
+        cells[0].push_back(MaskPasswords(rs.Field(i).name));
     if (rs.RecordCount() > 0) {
         rs.MoveFirst();
         for (; !rs.EOF_(); rs.MoveNext()) {
             cells.emplace_back();
             for (int32_t i = 0; i < rs.FieldCount(); ++i) {
                 Variant cell = rs.Value(i);
-                cells.back().push_back(cell.IsString() ? cell.GetString() : DisplayText(cell));
+                cells.back().push_back(cell.IsString() ? MaskPasswords(cell.GetString())
+                                                       : DisplayText(cell));
             }
         }
         rs.MoveFirst();
@@ -475,7 +482,7 @@ std::string DisplayText(const Variant& v) {
         case VarType::Null:
             return "Null";
         case VarType::String:
-            return "\"" + v.GetString() + "\"";
+            return "\"" + MaskPasswords(v.GetString()) + "\"";
         case VarType::Decimal:
             return v.GetDecimal().ToString();
         case VarType::Object:

@@ -7,7 +7,8 @@
 // "rows": [[..], ..]}}.
 // Out: the same forms; Empty, Nothing, dates and Decimals (exact digits) always tagged, a
 // variant array as {"$array": [..]}, any other object as {"$object": "<class>"}, an object met
-// again inside itself as {"$object": "<class>"} there.
+// again inside itself as {"$object": "<class>"} there. Every text written out, keys and names
+// included, has its passwords masked (secrets.h).
 #pragma once
 
 #include <iosfwd>

@@ -180,6 +180,71 @@ TEST_F(Host, CallAgainstTheDatabaseShowsExactDigitsAndTheVotes) {
         << "the query votes before anything else";
 }
 
+// Every place of the output a caller's text can reach, with a password in each of the forms a
+// connection string takes it: none of them may show it, in either output form.
+TEST_F(Host, PasswordsInArgumentsAndResultsAreNeverShown) {
+    const std::string rows =
+        R"({"$recordset": {"fields": [{"name": "PWD=s3cr3t-field", "type": 202},)"
+        R"( {"name": "v", "type": 12}],)"
+        R"( "rows": [["ConnectString={Driver=x;Password = s3cr3t cell;Port=1}",)"
+        R"( {"pwd={s3cr3t;dict}": "Database=d;pWd=s3cr3t-dict-value"}],)"
+        R"( ["PWD={s3cr3t}}brace}", ["Password=s3cr3t-vector"]]]}})";
+    const std::string options = R"(["ConnectString={PWD=s3cr3t-option}"])";
+    const std::string filter = R"({"PWD=s3cr3t-key": "x", "d": {"s": "Pwd =s3cr3t-nested"}})";
+    for (bool json : {true, false}) {
+        std::vector<std::string> args = {
+            "call",  "nuvArpAmountCheck.clsPublic", "GetSwitchData", rows,
+            options, R"("password=s3cr3t-ref")",    filter};
+        if (json) args.push_back("--json");
+        Outcome o = Run(args);
+        ASSERT_EQ(o.status, 0) << o.err << o.out;
+        EXPECT_EQ(o.out.find("s3cr3t"), std::string::npos) << o.out;
+        EXPECT_NE(o.out.find("PWD=****"), std::string::npos) << o.out;
+        EXPECT_NE(o.out.find("Port=1"), std::string::npos)
+            << "what follows a password stays: " << o.out;
+    }
+}
+
+TEST_F(Host, PasswordsFromTheDatabaseAndTheConnectionAreNeverShown) {
+    testing::TestDatabase db;
+    // The test server does not ask for the password; the driver is still handed it.
+    const std::string dsn =
+        "ConnectString={" + db.ConnectString() + "PWD=s3cr3t-dsn;};SubID=AR;LANGUAGE=en;UserID=1";
+    // The reconciliation writes the properties string into the caller's dictionary.
+    const std::string filter =
+        R"({"BYear": 2026, "BPeriod": 2, "ItemClass": 1, "CurrencyID": 0, "AcctList": "1122",)"
+        R"( "AcctLogic": "+", "bArp": true, "bShowDetail": true, "bInitCheck": false,)"
+        R"( "bUnPost": false})";
+    for (bool json : {true, false}) {
+        std::vector<std::string> args = {"call", "nuvArpAmountCheck.clsInitBalCheck",
+                                         "GetClosingAmtCheck", Json(dsn).dump(), filter};
+        if (json) args.push_back("--json");
+        Outcome o = Run(args);
+        ASSERT_EQ(o.status, 0) << o.err << o.out;
+        EXPECT_EQ(o.out.find("s3cr3t"), std::string::npos) << o.out;
+        if (json) {
+            Json j = Json::parse(o.out);
+            EXPECT_NE(j["args"][1]["sDSN"].get<std::string>().find("PWD=****;}"), std::string::npos)
+                << j["args"][1]["sDSN"];
+        }
+    }
+    struct Case {
+        const char* sql;
+        int status;
+    };
+    const Case queries[] = {
+        {"select 'Password=s3cr3t-value' as x", 0},  // a value of the result
+        {"select 1 as [PWD=s3cr3t-name]", 0},        // a field's name
+    };
+    for (const auto& q : queries) {
+        Outcome o = Run({"call", "nuvArpAmountCheck.clsPublic", "GetData", Json(dsn).dump(),
+                         Json(q.sql).dump(), "--json"});
+        EXPECT_EQ(o.status, q.status) << q.sql << ": " << o.err << o.out;
+        EXPECT_EQ(o.out.find("s3cr3t"), std::string::npos) << q.sql << ": " << o.out;
+        EXPECT_NE(o.out.find("****"), std::string::npos) << q.sql << ": " << o.out;
+    }
+}
+
 TEST_F(Host, OutputThatCannotBeWrittenIsAFailure) {
     for (const char* command : {"\"$0\" typelib --json >/dev/full",
                                 "\"$0\" call nuvArpAmountCheck.clsCheck CheckValidAccount '\"a\"' "
