@@ -469,7 +469,9 @@ Variant VariantFromArgument(const std::string& text) {
 }
 
 Json ErrorJson(const Error& e) {
-    Json error = {{"number", e.Number()}, {"source", e.Source()}, {"description", e.Description()}};
+    Json error = {{"number", e.Number()},
+                  {"source", MaskPasswords(e.Source())},
+                  {"description", MaskPasswords(e.Description())}};
     if (auto db = dynamic_cast<const odbc::DbError*>(&e); db && !db->SqlState().empty())
         error["sqlstate"] = db->SqlState();
     return {{"error", std::move(error)}};

@@ -205,6 +205,47 @@ TEST_F(Host, PasswordsInArgumentsAndResultsAreNeverShown) {
     }
 }
 
+TEST_F(Host, PasswordsInUsageErrorsAreNeverShown) {
+    const std::string cls = "nuvArpAmountCheck.clsCheck";
+    const std::vector<std::vector<std::string>> cases = {
+        {"call", cls, "CheckValidAccount", "PWD=s3cr3t"},
+        {"call", cls, "CheckValidAccount", "ConnectString={Driver=x;PWD={s3;cr3t}}"},
+        {"call", cls, "CheckValidAccount", R"({"$date": "PWD=s3cr3t"})"},
+        {"call", cls, "CheckValidAccount", R"({"$decimal": "Password=s3cr3t"})"},
+        {"call", cls, "CheckValidAccount", R"({"$recordset": {"fields": ["PWD=s3cr3t"]}})"},
+        // Echoed as JSON, inside braces: the "}" is the password's, since text goes on after it.
+        {"call", cls, "CheckValidAccount", R"({"$recordset": {"fields": "PWD=x}s3cr3t"}})"},
+        {"call", cls, "CheckValidAccount", R"({"$PWD=s3cr3t": 1})"},
+        {"call", cls, "CheckValidAccount", R"({"pwd=s3cr3t": 1, "PWD=s3cr3t": 2})"},
+        {"call", "PWD=s3cr3t", "X"},
+        {"call", cls, "Password=s3cr3t"},
+        {"PWD=s3cr3t"},
+        {"typelib", "--pwd=s3cr3t"},
+        {"typelib", "PWD=s3cr3t"},
+        {"typelib", "--json=PWD=s3cr3t"},
+        {"translate", "pwd = s3cr3t"},
+    };
+    for (const auto& args : cases) {
+        Outcome o = Run(args);
+        std::string cmd;
+        for (const auto& a : args) cmd += " " + a;
+        EXPECT_EQ(o.status, 2) << "arpcheck" << cmd << ": " << o.err;
+        EXPECT_EQ(o.err.find("s3"), std::string::npos) << "arpcheck" << cmd << ": " << o.err;
+        EXPECT_EQ(o.out, "") << "arpcheck" << cmd;
+    }
+}
+
+TEST_F(Host, PasswordsInErrorTextsAreNeverShown) {
+    // The translator shows the line it does not know.
+    Outcome o = testing::RunProgram(
+        {"/bin/sh", "-c",
+         "echo \"select 'PWD=s3cr3t' as x from t where a ~~ b\" | \"$0\" translate", ARPCHECK_PATH},
+        dir_);
+    EXPECT_EQ(o.status, 3) << o.err;
+    EXPECT_EQ(o.out.find("s3cr3t"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\"number\":3001"), std::string::npos) << o.out;
+}
+
 TEST_F(Host, PasswordsFromTheDatabaseAndTheConnectionAreNeverShown) {
     testing::TestDatabase db;
     // The test server does not ask for the password; the driver is still handed it.
@@ -233,8 +274,9 @@ TEST_F(Host, PasswordsFromTheDatabaseAndTheConnectionAreNeverShown) {
         int status;
     };
     const Case queries[] = {
-        {"select 'Password=s3cr3t-value' as x", 0},  // a value of the result
-        {"select 1 as [PWD=s3cr3t-name]", 0},        // a field's name
+        {"select 'Password=s3cr3t-value' as x", 0},          // a value of the result
+        {"select 1 as [PWD=s3cr3t-name]", 0},                // a field's name
+        {"select cast('PWD=s3cr3t-error' as int) as x", 3},  // the server's message
     };
     for (const auto& q : queries) {
         Outcome o = Run({"call", "nuvArpAmountCheck.clsPublic", "GetData", Json(dsn).dump(),
