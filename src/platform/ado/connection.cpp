@@ -36,6 +36,11 @@ void Connection::Open(std::string_view connect_string, std::string_view user,
     errors_.clear();
     std::unique_ptr<odbc::Connection> native;
     try {
+        if (ConnectionTimeout < 0) {
+            Raise(kErrAdoArguments, kSource,
+                  "ConnectionTimeout is " + std::to_string(ConnectionTimeout) +
+                      ": seconds, 0 for no limit.");
+        }
         native = odbc::SessionPool::Get().Take(odbc::PrepareConnect(connect_string, user, password),
                                                ConnectionTimeout);
         dbms_name_ = native->InfoString(SQL_DBMS_NAME);
@@ -112,6 +117,10 @@ RecordsetPtr Connection::Run(odbc::Statement& statement, std::string_view server
                              int32_t timeout) {
     errors_.clear();
     try {
+        if (timeout < 0) {
+            Raise(kErrAdoArguments, kSource,
+                  "CommandTimeout is " + std::to_string(timeout) + ": seconds, 0 for no limit.");
+        }
         statement.SetQueryTimeout(timeout);
         statement.Execute(server_text);
         RecordInfos(statement);

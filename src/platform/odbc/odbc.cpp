@@ -282,7 +282,7 @@ std::vector<Diagnostic> Connection::Diagnostics(SQLSMALLINT handle_type, SQLHAND
 }
 
 void Connection::RaiseFrom(int32_t number, std::string_view source, SQLSMALLINT handle_type,
-                           SQLHANDLE handle, std::string_view what) const {
+                           SQLHANDLE handle, std::string_view what, bool time_limited) const {
     std::vector<Diagnostic> diags = Diagnostics(handle_type, handle);
     std::string description(what);
     description += ": ";
@@ -300,9 +300,11 @@ void Connection::RaiseFrom(int32_t number, std::string_view source, SQLSMALLINT 
         }
     }
     // The driver ends a statement past its time-out through the server's statement_timeout,
-    // which the server reports as a cancelled query (57014).
-    if (!diags.empty() && (diags.front().sqlstate == "HYT00" || diags.front().sqlstate == "HYT01" ||
-                           diags.front().sqlstate == "57014")) {
+    // which the server reports as a cancelled query (57014). A statement without a limit that
+    // is cancelled (an administrator's pg_cancel_backend) ran past no time-out.
+    if (time_limited && !diags.empty() &&
+        (diags.front().sqlstate == "HYT00" || diags.front().sqlstate == "HYT01" ||
+         diags.front().sqlstate == "57014")) {
         number = kErrTimeout;
     }
     throw DbError(number, std::string(source), Scrub(description), std::move(diags));
@@ -428,7 +430,8 @@ void Statement::Check(SQLRETURN rc, std::string_view what) {
     infos_.clear();
     if (rc == SQL_SUCCESS_WITH_INFO) infos_ = connection_.Diagnostics(SQL_HANDLE_STMT, stmt_);
     if (!Ok(rc) && rc != SQL_NO_DATA) {
-        connection_.RaiseFrom(kErrAdoProvider, kSource, SQL_HANDLE_STMT, stmt_, what);
+        connection_.RaiseFrom(kErrAdoProvider, kSource, SQL_HANDLE_STMT, stmt_, what,
+                              time_limited_);
     }
 }
 
@@ -436,9 +439,10 @@ void Statement::SetQueryTimeout(int32_t seconds) {
     // A statement starts without a limit; setting one costs the driver a round trip to the
     // server whenever the limit changes.
     if (seconds <= 0) return;
-    SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT,
-                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds < 0 ? 0 : seconds)),
-                   0);
+    Check(SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT,
+                         reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), 0),
+          "The time-out could not be set");
+    time_limited_ = true;
 }
 
 void Statement::BindParameter(SQLUSMALLINT position, SQLSMALLINT sql_type, SQLULEN size,

@@ -113,9 +113,11 @@ class Connection {
     SQLHDBC Handle() const { return dbc_; }
     // Diagnostics of a handle, with the connection's secrets removed from the messages.
     std::vector<Diagnostic> Diagnostics(SQLSMALLINT handle_type, SQLHANDLE handle) const;
-    // Raises the handle's diagnostics as a DbError of `number`.
+    // Raises the handle's diagnostics as a DbError of `number`, or of kErrTimeout when the
+    // work was `time_limited` and the server or the driver ended it for its time.
     [[noreturn]] void RaiseFrom(int32_t number, std::string_view source, SQLSMALLINT handle_type,
-                                SQLHANDLE handle, std::string_view what) const;
+                                SQLHANDLE handle, std::string_view what,
+                                bool time_limited = false) const;
     // Removes every secret of this connection (its password) from a text.
     std::string Scrub(std::string text) const;
 
@@ -174,6 +176,7 @@ class Statement {
     std::vector<SQLLEN> param_lengths_;
     std::vector<SQLWCHAR> buffer_;
     std::vector<Diagnostic> infos_;
+    bool time_limited_ = false;
 };
 
 }  // namespace arp::odbc
