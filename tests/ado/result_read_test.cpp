@@ -229,6 +229,20 @@ TEST_F(ResultReadDb, ARowThatFailsInALaterFetchFailsTheRead) {
         << "the connection stays fit for the next statement";
 }
 
+TEST_F(ResultReadDb, AStatementEndingInALineCommentReadsItsResult) {
+    // The driver's cursor statements follow the text; a comment must not swallow them.
+    const char* texts[] = {
+        "select 7 as a -- the last line is a comment",
+        "select 7 as a\n-- a comment line of its own",
+        "select 7 as a -- a comment, then the line's end\n",
+        "select 7 as a; -- after the semicolon",
+    };
+    auto cn = db_.Connect();
+    for (const char* text : texts) {
+        EXPECT_EQ(cn->ExecuteNative(text)->Value(0).ToLong(), 7) << text;
+    }
+}
+
 TEST_F(ResultReadDb, NoTransactionOfTheCursorOutlivesTheRead) {
     testing::ScopedPoolSettings pooled(4);
     db_.Exec("select 1");  // the harness's own session opens first

@@ -466,6 +466,9 @@ void Statement::BindParameter(SQLUSMALLINT position, SQLSMALLINT sql_type, SQLUL
 
 void Statement::Execute(std::string_view text) {
     auto wide = ToWide(text);
+    // The driver writes its cursor's statements after the text on the same line, where a
+    // closing line comment would swallow them: the text always ends its last line.
+    if (wide.empty() || wide.back() != '\n') wide.push_back(static_cast<SQLWCHAR>('\n'));
     SQLRETURN rc = SQLExecDirectW(stmt_, wide.data(), static_cast<SQLINTEGER>(wide.size()));
     Check(rc, "The statement failed");
 }
