@@ -19,7 +19,7 @@ arp::testing::TestDatabase& Db() {
 std::string DirectString() {
     return Db().ConnectString() +
            "pqopt={options='-c search_path=public,dbo'};BoolsAsChar=0;MaxVarcharSize=8000;"
-           "TextAsLongVarchar=0;UseDeclareFetch=1;Fetch=2048;CommLog=0;Debug=0;";
+           "TextAsLongVarchar=0;UseDeclareFetch=1;Fetch=4096;CommLog=0;Debug=0;";
 }
 
 constexpr const char* kQuery = "select 1 as a, 'x' as b";

@@ -340,11 +340,11 @@ ConnectRequest PrepareConnect(std::string_view connect_string, std::string_view 
         add("BoolsAsChar", "0");
         add("MaxVarcharSize", "8000");
         add("TextAsLongVarchar", "0");
-        // Results come through a cursor, 2048 rows a fetch: the layer copies every row into a
-        // recordset of its own, and a driver holding the whole result beside it doubled the
-        // memory of a large read.
+        // Results come through a cursor, a few thousand rows a fetch: the layer copies every
+        // row into a recordset of its own, and a driver holding the whole result beside it
+        // doubled the memory of a large read.
         add("UseDeclareFetch", "1");
-        add("Fetch", "2048");
+        add("Fetch", std::to_string(kCursorFetchRows));
     }
     // The values the caller gave are checked as the driver manager will read them, together
     // with the user and password, which travel as UID and PWD.

@@ -13,6 +13,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -45,6 +46,10 @@ class DbError : public Error {
   private:
     std::vector<Diagnostic> diagnostics_;
 };
+
+// The rows the PostgreSQL driver fetches of its cursor at a time; the layer's blocks of rows
+// divide it.
+constexpr size_t kCursorFetchRows = 4096;
 
 // UTF-8 <-> the driver manager's UTF-16. Invalid UTF-8 becomes U+FFFD.
 std::basic_string<SQLWCHAR> ToWide(std::string_view utf8);

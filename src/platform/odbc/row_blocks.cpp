@@ -1,6 +1,7 @@
 #include "platform/odbc/row_blocks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace arp::odbc {
@@ -91,7 +92,10 @@ RowBlocks::RowBlocks(Statement& statement, const std::vector<Column>& columns)
         bound_[i].width = WidthOf(bound_[i].form, columns[i]);
         row_bytes += static_cast<size_t>(bound_[i].width) + sizeof(SQLLEN);
     }
-    const size_t rows = std::clamp<size_t>(kBlockBytes / row_bytes, 1, kMaxRows);
+    // A power of two, so that no block straddles two of the driver's cursor fetches: the
+    // driver would fetch the block's rest on its own, a round trip for a few rows.
+    const size_t rows = std::bit_floor(std::clamp<size_t>(kBlockBytes / row_bytes, 1, kMaxRows));
+    static_assert(kCursorFetchRows % kMaxRows == 0 && std::has_single_bit(kMaxRows));
     status_.resize(rows);
     SQLHSTMT stmt = statement_.stmt_;
     statement_.Check(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE,
