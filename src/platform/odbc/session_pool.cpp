@@ -47,6 +47,15 @@ std::string Literal(std::string_view text) {
     return out + "'";
 }
 
+std::string Identifier(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
 bool Answers(Connection& session, std::string_view sql) {
     try {
         session.Run(sql);
@@ -79,7 +88,9 @@ SessionPool::~SessionPool() {
 void SessionPool::Capture(Connection& session) {
     // What the driver set with SET when it connected (the date style and float digits it reads
     // values in, and any ConnSettings of the string): DISCARD ALL undoes these too, while what
-    // the client sent at startup (the search path, standard_conforming_strings) it keeps.
+    // the client sent at startup (the search path, standard_conforming_strings) it keeps. They
+    // are made again with SET, not a SELECT, which the driver would run through a cursor of its
+    // own at three round trips instead of one.
     std::string restore;
     try {
         Statement statement(session);
@@ -88,8 +99,7 @@ void SessionPool::Capture(Connection& session) {
             auto name = statement.GetText(1);
             auto value = statement.GetText(2);
             if (!name || !value) continue;
-            restore += restore.empty() ? "select " : ", ";
-            restore += "set_config(" + Literal(*name) + ", " + Literal(*value) + ", false)";
+            restore += "SET " + Identifier(*name) + " TO " + Literal(*value) + ";";
         }
         while (statement.MoreResults()) {
         }
