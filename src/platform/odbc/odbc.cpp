@@ -330,9 +330,16 @@ void Connection::Connect(std::string_view connect_string, std::string_view user,
 
     auto wide = ToWide(text);
     SQLSMALLINT out_length = 0;
+    // The PostgreSQL driver sets the process's locale while it connects (to learn the locale's
+    // encoding) and reads the name setlocale returns: a second thread connecting at the same
+    // time frees that name under it. Its connects go one at a time.
+    static std::mutex driver_locale;
+    std::unique_lock serial(driver_locale, std::defer_lock);
+    if (IsPostgresDriver(FindAttribute(attrs, "Driver"))) serial.lock();
     SQLRETURN rc =
         SQLDriverConnectW(dbc_, nullptr, wide.data(), static_cast<SQLSMALLINT>(wide.size()),
                           nullptr, 0, &out_length, SQL_DRIVER_NOPROMPT);
+    if (serial.owns_lock()) serial.unlock();
     if (!Ok(rc)) {
         RaiseFrom(kErrConnectFailed, kSource, SQL_HANDLE_DBC, dbc_,
                   "The connection could not be opened");
