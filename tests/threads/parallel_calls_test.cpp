@@ -1,7 +1,8 @@
 // Sixteen threads calling the public classes at once, each call on objects of its own, answer
 // what one thread calling alone answers. Under the thread sanitizer (scripts/test-threads) this
 // is the test that finds races on what the calls share: the class factory, the shared property
-// groups, the resource loader's catalogues, the ODBC environment and the per-thread caches.
+// groups, the registry file, the resource loader's catalogues, the ODBC environment and the
+// per-thread caches.
 //
 // The calls go as a client's do: the object made by its ProgID in an activity of the thread's
 // own, the method called by name with the arguments in the host's JSON forms, and the answer
@@ -16,20 +17,27 @@
 #include <thread>
 #include <vector>
 
+#include "common/md_sys_path.h"
 #include "json_variant.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/factory.h"
 #include "platform/automation/object_context.h"
+#include "platform/automation/registry_file.h"
+#include "support/registry_scratch.h"
 #include "support/test_db.h"
 
 namespace arp {
 namespace {
 
-std::string ReadSourceFile(const std::string& relative) {
-    std::ifstream in(std::string(ARP_SOURCE_DIR) + "/" + relative);
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string ReadSourceFile(const std::string& relative) {
+    return ReadFile(std::string(ARP_SOURCE_DIR) + "/" + relative);
 }
 
 struct Call {
@@ -37,13 +45,24 @@ struct Call {
     std::string progid;
     std::string method;
     std::vector<std::string> args;  // JSON, as the host is given them
+    // The call writes the check-information file named by its last argument, in the product
+    // folder: each call then writes a file of its own, and its text is part of the answer.
+    std::string file_folder = {};
 };
 
-// What the host would print of the call, or of the error it raised.
-std::string Answer(const Call& c) {
+std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+    for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += with.size())
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+// What the host would print of the call, or of the error it raised; `unique` names the file
+// of a call that writes one.
+std::string Answer(const Call& c, const std::string& unique = "alone") {
     ActivityScope activity;
     std::vector<Variant> args;
     for (const std::string& a : c.args) args.push_back(host::VariantFromArgument(a));
+    if (!c.file_folder.empty()) args.back() = Variant(args.back().ToString() + "_" + unique);
     host::Json out = host::Json::object();
     try {
         ObjectPtr object = CreateObject(c.progid);
@@ -55,14 +74,26 @@ std::string Answer(const Call& c) {
     for (const Variant& a : args) jargs.push_back(host::JsonFromVariant(a));
     out["args"] = std::move(jargs);
     out["votes"] = activity.Context().VoteNames();
+    if (!c.file_folder.empty()) {
+        const std::string file = args.back().ToString();
+        out["file"] = Replaced(ReadFile(c.file_folder + file + ".txt"), file, "<name>");
+        out["args"].back() = "<name>";
+    }
     return out.dump();
 }
 
 std::string Quoted(const std::string& text) { return host::Json(text).dump(); }
 
-class ParallelCalls : public testing::DbTest {
+// The registry (a scratch file of the test's own) names the product folder, where the
+// check-information files go.
+class ParallelCalls : public testing::RegistryScratchTest {
   protected:
     void SetUp() override {
+        RegistryScratchTest::SetUp();
+        const std::string folder = dir_ + "/";
+        UpdateRegistry([&](RegistryData& r) {
+            r.SetValue(mdSysPath::kRegistryKey, mdSysPath::kRegistryValue, Variant(folder));
+        });
         db_.Exec(ReadSourceFile("db/demo.sql"));
         const std::string ar = Quoted(db_.PropsString("AR", "chs", "UserID=1"));
         const std::string ap = Quoted(db_.PropsString("AP", "en", "UserID=1"));
@@ -94,6 +125,15 @@ class ParallelCalls : public testing::DbTest {
                 kPublic,
                 "AmtSettlement",
                 {ap, receipts, invoices, "[]", "1", "1"}});
+        Add(4, {"the settlement entries written to a check-information file",
+                kPublic,
+                "WriteCheckInfoByVector",
+                {R"([{"FNumber": "SK2026020001", "FNumber_SRC": "YS2026020001",
+                      "FCheckAmount": {"$decimal": "120.00"}, "FDate": {"$date": "2026-02-03"}},
+                     {"FNumber": "YS2026020001", "FNumber_SRC": "SK2026020001",
+                      "FCheckAmount": {"$decimal": "-120.00"}, "FDate": null}])",
+                 Quoted("SettleInfo")},
+                folder});
         Add(4, {"the current financial date of the receivables",
                 kPublic,
                 "GetCurFincDate",
@@ -122,6 +162,7 @@ class ParallelCalls : public testing::DbTest {
     // that at any moment they are at different kinds of call.
     const Call& CallOf(int t, int i) const { return calls_[deck_[(t * 5 + i) % deck_.size()]]; }
 
+    testing::TestDatabase db_;
     std::vector<Call> calls_;
     std::vector<size_t> deck_;
 };
@@ -148,7 +189,7 @@ TEST_F(ParallelCalls, SixteenThreadsAnswerAsOneThreadAlone) {
             start.arrive_and_wait();
             for (int i = 0; i < kCallsPerThread; ++i) {
                 const Call& c = CallOf(t, i);
-                std::string answer = Answer(c);
+                std::string answer = Answer(c, std::to_string(t) + "_" + std::to_string(i));
                 if (answer != alone.at(c.name)) mismatches[t].push_back({t, i, c.name, answer});
             }
         });
