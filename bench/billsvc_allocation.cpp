@@ -1,5 +1,7 @@
 // Allocation over many rows: one sharing option that runs out only at the last row and a derived
-// option per row, through each of the three methods.
+// option per row, through each of the three methods, at three sizes a decade apart: the time per
+// row must stay flat. The fourth form is GetSwitchDataExt on a filtered recordset with
+// bCanOverAmt, which asks for the count of rows shown on every row.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -30,10 +32,11 @@ VectorPtr Options(int n) {
     return options;
 }
 
-const char* kColumns[] = {"FCap", "FOut", "FSrc", "FRate", "FTax"};
+const char* kColumns[] = {"FCap", "FOut", "FSrc", "FRate", "FTax", "FKind"};
 
 std::vector<Variant> RowValues(int i) {
-    return {Variant(10.0), Variant(0.0), Variant(1.0 + i % 97), Variant(0.17), Variant(0.0)};
+    return {Variant(10.0), Variant(0.0), Variant(1.0 + i % 97),
+            Variant(0.17), Variant(0.0), Variant(int32_t{1})};
 }
 
 ado::RecordsetPtr MakeRecordset(int n) {
@@ -58,7 +61,7 @@ VectorPtr MakeRowVector(int n) {
     return v;
 }
 
-enum Method { kExt, kPlain, kVect };
+enum Method { kExt, kPlain, kVect, kExtFiltered };
 
 void BM_Allocation(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -70,8 +73,13 @@ void BM_Allocation(benchmark::State& state) {
         ado::RecordsetPtr rs = method == kVect ? nullptr : MakeRecordset(n);
         VectorPtr rows = method == kVect ? MakeRowVector(n) : nullptr;
         auto filter = NewDictionary();
+        if (method == kExtFiltered) {
+            rs->SetFilter("FKind = 1");
+            filter->SetItem("bCanOverAmt", true);
+        }
         state.ResumeTiming();
-        bool ok = method == kExt     ? billsvc::GetSwitchDataExt("", rs, options, filter, err)
+        bool ok = method == kExt || method == kExtFiltered
+                      ? billsvc::GetSwitchDataExt("", rs, options, filter, err)
                   : method == kPlain ? billsvc::GetSwitchData(rs, options, err, filter)
                                      : billsvc::GetSwitchVectData(rows, options, err);
         if (!ok) state.SkipWithError(err.c_str());
@@ -82,10 +90,7 @@ void BM_Allocation(benchmark::State& state) {
 
 BENCHMARK(BM_Allocation)
     ->ArgNames({"rows", "method"})
-    ->Args({25000, kExt})
-    ->Args({100000, kExt})
-    ->Args({100000, kPlain})
-    ->Args({100000, kVect})
+    ->ArgsProduct({{1000, 10000, 100000}, {kExt, kPlain, kVect, kExtFiltered}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

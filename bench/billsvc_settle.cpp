@@ -1,5 +1,6 @@
-// Settlement of N source rows against N destination rows, in 100 groups and in one group. The
-// figure to watch is the time per row: it must stay flat as N grows.
+// Settlement of N source rows against N destination rows, in 100 groups and in one group, at
+// three sizes a decade apart. The figure to watch is the time per row: it must stay flat as N
+// grows.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -89,10 +90,7 @@ void BM_Settlement(benchmark::State& state) {
 
 BENCHMARK(BM_Settlement)
     ->ArgNames({"rows", "groups"})
-    ->Args({10000, 100})
-    ->Args({40000, 100})
-    ->Args({10000, 1})
-    ->Args({40000, 1})
+    ->ArgsProduct({{1000, 10000, 100000}, {1, 100}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

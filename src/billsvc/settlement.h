@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 #include "platform/ado/recordset.h"
 #include "platform/automation/dictionary.h"
@@ -40,9 +41,29 @@ struct RunningBalances {
         double amount = 0;
         double quantity = 0;
     };
+    // The totals by bill entry, under the entry's key text: a settlement meets about as many
+    // entries as it has rows, so they stand in one array in the order first met (the entries a
+    // pass works on lie together) under an open-addressed index.
+    class EntryTotals {
+      public:
+        // The totals of the entry, added when new; good until the next call.
+        Totals& Of(std::string_view key);
+
+      private:
+        struct Entry {
+            uint64_t hash = 0;
+            uint32_t key_at = 0;
+            uint32_t key_size = 0;
+            Totals totals;
+        };
+        void Grow();
+        std::vector<uint32_t> slots_;  // 1 + an index into entries_; 0 for a free slot
+        std::vector<Entry> entries_;
+        std::string keys_;  // every key, one after another
+    };
     const Vector* vector = nullptr;
     int32_t done = 0;  // records 1..done are worked out
-    std::unordered_map<std::string, Totals> totals;
+    EntryTotals totals;
 };
 
 // One settlement pass: the open rows of rsA against those of rsB, first in first out.

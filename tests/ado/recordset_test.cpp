@@ -221,6 +221,107 @@ TEST(RecordsetFilter, SettingItMakesTheFirstMatchCurrent) {
     EXPECT_EQ(rs->Value("FID").ToLong(), 1);
 }
 
+// A filter that narrows an earlier one starts from the rows that one selected; a write to a
+// column the earlier filter reads, through any cursor, and rows added since must still count.
+TEST(RecordsetFilter, NarrowingFiltersSeeWritesAndAddedRows) {
+    auto rs = Bills();
+    auto other = rs->Clone();
+    rs->SetFilter("FName = 'beta'");
+    ASSERT_EQ(ShownIds(*rs), (std::vector<int32_t>{3, 4}));
+
+    other->SetFilter("FID = 1");
+    other->SetValue("FName", "BETA");  // now matches the earlier filter
+    other->SetFilter("FID = 4");
+    other->SetValue("FName", "gamma");  // no longer matches it
+    rs->SetFilter("FName = 'beta' and FRemark = 0");
+    EXPECT_EQ(ShownIds(*rs), (std::vector<int32_t>{1, 3})) << "writes to FName count";
+
+    rs->SetFilter("FName = 'beta'");
+    other->SetFilter("FID = 3");
+    other->SetValue("FRemark", 1);  // a column the earlier filter does not read
+    rs->SetFilter("FName = 'beta' and FRemark = 0");
+    EXPECT_EQ(ShownIds(*rs), (std::vector<int32_t>{1}));
+
+    rs->AddNew();
+    rs->SetValue("FID", 6);
+    rs->SetValue("FRemark", 0);
+    rs->AddNew();
+    rs->SetValue("FID", 7);
+    rs->SetValue("FName", "Beta");
+    rs->SetValue("FRemark", 0);
+    rs->SetFilter("FName = 'beta' and FRemark = 0 and FID > 0");
+    EXPECT_EQ(ShownIds(*rs), (std::vector<int32_t>{1, 7})) << "rows added since count";
+}
+
+// A count right after the filter was set needs no look at the rows; a write since, through any
+// cursor, must still count.
+TEST(RecordsetFilter, CountsSeeWritesSinceTheFilterWasSet) {
+    auto rs = Bills();
+    auto other = rs->Clone();
+    rs->SetFilter("FRemark = 0");
+    EXPECT_EQ(rs->RecordCount(), 5);
+    other->SetFilter("FID >= 4");
+    other->SetValue("FRemark", 1);
+    EXPECT_EQ(rs->RecordCount(), 4) << "the row written through the clone drops out";
+    EXPECT_EQ(rs->RecordCount(), 4);
+    other->SetValue("FName", "x");  // a column the filter does not read
+    EXPECT_EQ(rs->RecordCount(), 4);
+    rs->AddNew();  // shown by the cursor that added it, though it matches nothing yet
+    EXPECT_EQ(rs->RecordCount(), 5);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->RecordCount(), 4) << "once left, the added row drops out";
+}
+
+// Equality filters on a column met again find its rows by value; values of every kind that
+// compare equal under another spelling (texts that spell numbers or Booleans, letter case,
+// numbers of other types) must be found as a first look over every row finds them.
+TEST(RecordsetFilter, EqualityMetAgainFindsWhatALookAtEveryRowFinds) {
+    const std::vector<Variant> values = {Variant("12.50"),
+                                         Variant(12.5),
+                                         Variant(int32_t{12}),
+                                         Variant("12"),
+                                         Variant("C1"),
+                                         Variant("c1"),
+                                         Variant(true),
+                                         Variant("True"),
+                                         Variant(int32_t{-1}),
+                                         Variant(int16_t{12}),
+                                         Variant(*Decimal::Parse("12.5")),
+                                         Variant(Date::FromYmd(2024, 3, 1)),
+                                         Variant("2024-03-01"),
+                                         Variant::Null(),
+                                         Variant(0.0),
+                                         Variant("0"),
+                                         Variant(false),
+                                         Variant(int32_t{0})};
+    auto make = [&] {
+        auto rs = NewRecordset();
+        rs->AppendField("FID", adInteger);
+        rs->AppendField("FAny", adVariant);
+        rs->Open();
+        for (size_t i = 0; i < values.size(); ++i) {
+            rs->AddNew();
+            rs->SetValue("FID", static_cast<int32_t>(i));
+            rs->SetValue("FAny", values[i]);
+        }
+        return rs;
+    };
+    const char* criteria[] = {"FAny = 12.5",         "FAny = '12.5'", "FAny = 12",
+                              "FAny = '12'",         "FAny = 'c1'",   "FAny = true",
+                              "FAny = -1",           "FAny = 'true'", "FAny = '2024-03-01'",
+                              "FAny = #2024-03-01#", "FAny = 0",      "FAny = False",
+                              "FAny = '0'",          "FAny = ''",     "FAny = '-1'"};
+    auto seen = make();
+    for (int round = 0; round < 3; ++round) {
+        for (const char* c : criteria) {
+            auto fresh = make();
+            fresh->SetFilter(c);
+            seen->SetFilter(c);
+            EXPECT_EQ(ShownIds(*seen), ShownIds(*fresh)) << c << " in round " << round;
+        }
+    }
+}
+
 TEST(RecordsetFilter, NullValuesMatchNoComparison) {
     auto rs = Bills();
     rs->SetValue("FName", Variant::Null());

@@ -103,6 +103,9 @@ class Recordset : public Object {
     // Value of the current row; error 3021 when there is no current row.
     Variant Value(std::string_view name) const;
     Variant Value(int32_t index) const;
+    // Every value of the current row, by field index, for code that reads many of them; the
+    // errors of Value when there is no current row. Good until the rows next change.
+    const std::vector<Variant>& CurrentRow() const;
     // Writes one field of the current row at once, converted to the field's type as the
     // platform does (text types take the text of a value, adInteger a whole number, date types
     // a date, adBoolean a Boolean, numeric types a number); Null stays Null.
