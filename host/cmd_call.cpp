@@ -5,11 +5,10 @@
 // Output: the result, every argument after the call (by-reference ones as the method left them,
 // omitted optional ones with the defaults they took)
 // and the votes of the activity — a readable listing, or with --json one object
-// {"result": V, "args": [V, ...], "votes": [...]}. A raised error prints
-// {"error": {"number": N, "source": .., "description": ..}} (with "sqlstate" when the database
-// refused the work) and exits 3. Bad usage (malformed
-// argument, unknown ProgID or method, wrong argument count) exits 2 with a message on stderr and
-// nothing on stdout.
+// {"result": V, "args": [V, ...], "votes": [...]}; passwords are masked in both. A raised error
+// prints {"error": {"number": N, "source": .., "description": ..}} (with "sqlstate" when the
+// database refused the work) and exits 3. Bad usage (malformed argument, unknown ProgID or method,
+// wrong argument count) exits 2 with a message on stderr and nothing on stdout.
 #include <iostream>
 
 #include "command.h"
@@ -17,7 +16,6 @@
 #include "platform/automation/dispatch.h"
 #include "platform/automation/factory.h"
 #include "platform/automation/object_context.h"
-#include "secrets.h"
 #include "server/type_library.h"
 
 namespace arp::host {
@@ -99,20 +97,21 @@ int RunCall(CallOptions& options) {
 
     const auto votes = activity.Context().VoteNames();
     if (options.json) {
-        Json out = Json::object();
-        out["result"] = JsonFromVariant(result);
-        Json jargs = Json::array();
-        for (const Variant& a : args) jargs.push_back(JsonFromVariant(MaskedForOutput(a)));
-        out["args"] = std::move(jargs);
-        out["votes"] = votes;
-        std::cout << out.dump() << "\n";
+        // Written as it is walked: a result of many rows is never held twice.
+        JsonWriter out(std::cout);
+        out.Raw(R"({"result":)").Value(result).Raw(R"(,"args":[)");
+        for (size_t i = 0; i < args.size(); ++i) out.Raw(i ? "," : "").Value(args[i]);
+        out.Raw(R"(],"votes":[)");
+        for (size_t i = 0; i < votes.size(); ++i) out.Raw(i ? "," : "").Value(Variant(votes[i]));
+        out.Raw("]}\n");
+        out.Flush();
     } else {
         std::cout << "result: "
                   << (method->result == DispType::Void ? "(none)" : DisplayText(result)) << "\n";
         for (size_t i = 0; i < args.size(); ++i) {
             const ParamInfo& p = method->params[i];
             std::cout << "arg " << i + 1 << " " << p.name << (p.by_ref ? " (ByRef)" : "") << ": "
-                      << DisplayText(MaskedForOutput(args[i])) << "\n";
+                      << DisplayText(args[i]) << "\n";
         }
         std::cout << "votes:";
         for (const auto& v : votes) std::cout << " " << v;

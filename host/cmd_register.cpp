@@ -6,6 +6,7 @@
 #include "command.h"
 #include "platform/automation/error.h"
 #include "platform/automation/registry_file.h"
+#include "secrets.h"
 #include "server/entry_points.h"
 
 namespace arp::host {
@@ -22,9 +23,9 @@ int Report(const char* what, int32_t hr) {
     std::cout << nlohmann::json{{"error",
                                  {{"number", e.Pending() ? e.number : hr},
                                   {"source", e.Pending() ? e.source : "DllRegisterServer"},
-                                  {"description",
-                                   (e.Pending() ? e.description + " " : std::string()) +
-                                       "(result " + code + ")"}}}}
+                                  {"description", MaskPasswords((e.Pending() ? e.description + " "
+                                                                             : std::string()) +
+                                                                "(result " + code + ")")}}}}
                      .dump()
               << "\n";
     return kExitRaised;

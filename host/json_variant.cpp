@@ -1,6 +1,7 @@
 #include "json_variant.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -9,11 +10,14 @@
 #include "platform/automation/dictionary.h"
 #include "platform/automation/vector.h"
 #include "platform/odbc/odbc.h"
+#include "secrets.h"
 
 namespace arp::host {
 namespace {
 
 [[noreturn]] void Bad(const std::string& what) { throw JsonFormError(what); }
+
+Variant VariantFromJson(const Json& j);
 
 std::string Compact(const Json& j) {
     std::string s = j.dump();
@@ -88,85 +92,225 @@ Variant TaggedFromJson(const std::string& tag, const Json& value) {
     Bad("unknown tagged form " + tag + " (known: $date, $decimal, $empty, $nothing, $recordset)");
 }
 
-struct Writer {
-    std::set<const Object*> path;  // objects being written, to cut cycles
-
-    Json Recordset(ado::Recordset& rs) {
-        Json out = Json::object();
-        if (rs.State() != ado::adStateOpen) {
-            out["closed"] = true;
-            out["fields"] = Json::array();
-            out["rows"] = Json::array();
-            return {{"$recordset", out}};
-        }
-        Json fields = Json::array();
-        for (int32_t i = 0; i < rs.FieldCount(); ++i)
-            fields.push_back({{"name", rs.Field(i).name}, {"type", rs.Field(i).type}});
-        Json rows = Json::array();
-        if (rs.RecordCount() > 0) {
-            rs.MoveFirst();
-            for (; !rs.EOF_(); rs.MoveNext()) {
-                Json row = Json::array();
-                for (int32_t i = 0; i < rs.FieldCount(); ++i) row.push_back(Write(rs.Value(i)));
-                rows.push_back(std::move(row));
-            }
-            rs.MoveFirst();
-        }
-        out["fields"] = std::move(fields);
-        out["rows"] = std::move(rows);
-        if (!rs.Filter().empty()) out["filter"] = rs.Filter();
-        return {{"$recordset", out}};
+// Where the writer's text goes: a buffer of its own, handed to the stream in large pieces, so
+// that a small output is written whole or not at all.
+class TextSink final : public nlohmann::detail::output_adapter_protocol<char> {
+  public:
+    explicit TextSink(std::ostream& out) : out_(out) {}
+    void write_character(char c) override {
+        buffer_.push_back(c);
+        if (buffer_.size() >= kPiece) Flush();
+    }
+    void write_characters(const char* s, std::size_t length) override {
+        buffer_.append(s, length);
+        if (buffer_.size() >= kPiece) Flush();
+    }
+    void Flush() {
+        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        buffer_.clear();
     }
 
-    Json Write(const Variant& v) {
+  private:
+    static constexpr size_t kPiece = size_t{1} << 20;
+    std::ostream& out_;
+    std::string buffer_;
+};
+
+}  // namespace
+
+// Texts and doubles go through the library's serializer, the one dump() uses, so that each is
+// escaped and formatted exactly as in a dump of the whole tree; the punctuation around them is
+// the tree's, with no blank.
+class JsonWriter::Impl {
+  public:
+    explicit Impl(std::ostream& out)
+        : sink_(std::make_shared<TextSink>(out)), serializer_(sink_, ' '), text_("") {}
+
+    void Raw(std::string_view s) { sink_->write_characters(s.data(), s.size()); }
+    void Flush() { sink_->Flush(); }
+
+    void Value(const Variant& v) {
         switch (v.Type()) {
             case VarType::Empty:
-                return {{"$empty", true}};
+                return Raw(R"({"$empty":true})");
             case VarType::Null:
-                return nullptr;
+                return Raw("null");
             case VarType::Boolean:
-                return v.GetBool();
+                return Raw(v.GetBool() ? "true" : "false");
             case VarType::Integer:
-                return v.GetInteger();
+                return Integer(v.GetInteger());
             case VarType::Long:
-                return v.GetLong();
+                return Integer(v.GetLong());
             case VarType::Double:
-                return v.GetDouble();
+                return serializer_.dump(Json(v.GetDouble()), false, false, 0);
+            // Digits, signs, points, dashes, colons and a blank: nothing to escape.
             case VarType::Decimal:
-                return {{"$decimal", v.GetDecimal().ToString()}};
+                Raw(R"({"$decimal":")");
+                Raw(v.GetDecimal().ToString());
+                return Raw("\"}");
             case VarType::Date:
-                return {{"$date", v.GetDate().ToString()}};
+                Raw(R"({"$date":")");
+                Raw(v.GetDate().ToString());
+                return Raw("\"}");
             case VarType::String:
-                return v.GetString();
+                return Text(v.GetString());
             case VarType::Array: {
-                Json items = Json::array();
-                if (v.GetArray())
-                    for (const Variant& e : *v.GetArray()) items.push_back(Write(e));
-                return {{"$array", std::move(items)}};
+                Level level(*this, nullptr);
+                Raw(R"({"$array":[)");
+                if (v.GetArray()) {
+                    bool first = true;
+                    for (const Variant& e : *v.GetArray()) {
+                        if (!first) Raw(",");
+                        first = false;
+                        Value(e);
+                    }
+                }
+                return Raw("]}");
             }
             case VarType::Object:
-                break;
+                return Object(v.GetObject());
         }
-        const ObjectPtr& o = v.GetObject();
-        if (!o) return {{"$nothing", true}};
-        if (path.count(o.get())) return {{"$object", std::string(o->TypeName())}};
-        path.insert(o.get());
-        Json out;
-        if (auto d = std::dynamic_pointer_cast<Dictionary>(o)) {
-            out = Json::object();
-            for (int32_t i = 1; i <= d->Count(); ++i) out[d->Key(i)] = Write(d->ItemAt(i));
-        } else if (auto vec = std::dynamic_pointer_cast<Vector>(o)) {
-            out = Json::array();
-            for (int32_t i = 1; i <= vec->Count(); ++i) out.push_back(Write(vec->Item(i)));
-        } else if (auto rs = std::dynamic_pointer_cast<ado::Recordset>(o)) {
-            out = Recordset(*rs);
-        } else {
-            out = {{"$object", std::string(o->TypeName())}};
-        }
-        path.erase(o.get());
-        return out;
     }
+
+  private:
+    // One level of nesting for as long as it lives, and the object written at it.
+    class Level {
+      public:
+        Level(Impl& w, const arp::Object* o) : w_(w) {
+            if (++w_.depth_ > kMaxJsonNesting) {
+                --w_.depth_;
+                throw JsonFormError("a value nested deeper than " +
+                                    std::to_string(kMaxJsonNesting) + " levels cannot be written");
+            }
+            if (o) w_.path_.push_back(o);
+            pushed_ = o != nullptr;
+        }
+        ~Level() {
+            if (pushed_) w_.path_.pop_back();
+            --w_.depth_;
+        }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+
+      private:
+        Impl& w_;
+        bool pushed_;
+    };
+
+    void Integer(int32_t n) {
+        char digits[16];
+        auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        sink_->write_characters(digits, static_cast<size_t>(end - digits));
+    }
+
+    // One JSON string, its passwords masked.
+    void Text(std::string_view s) {
+        std::string& slot = *text_.get_ptr<std::string*>();
+        if (ShowsPassword(s))
+            slot = MaskPasswords(s);
+        else
+            slot.assign(s);
+        serializer_.dump(text_, false, false, 0);
+    }
+
+    void Object(const ObjectPtr& o) {
+        if (!o) return Raw(R"({"$nothing":true})");
+        if (std::find(path_.begin(), path_.end(), o.get()) != path_.end()) return Other(*o);
+        Level level(*this, o.get());
+        if (auto d = dynamic_cast<const Dictionary*>(o.get())) {
+            Raw("{");
+            for (int32_t i = 1; i <= d->Count(); ++i) {
+                if (i > 1) Raw(",");
+                Text(d->Key(i));
+                Raw(":");
+                Value(d->ItemAt(i));
+            }
+            Raw("}");
+        } else if (auto vec = dynamic_cast<const Vector*>(o.get())) {
+            Raw("[");
+            for (int32_t i = 1; i <= vec->Count(); ++i) {
+                if (i > 1) Raw(",");
+                Value(vec->Item(i));
+            }
+            Raw("]");
+        } else if (auto rs = dynamic_cast<ado::Recordset*>(o.get())) {
+            Recordset(*rs);
+        } else {
+            Other(*o);
+        }
+    }
+
+    void Other(const arp::Object& o) {
+        Raw(R"({"$object":)");
+        Text(o.TypeName());
+        Raw("}");
+    }
+
+    void Recordset(ado::Recordset& rs) {
+        if (rs.State() != ado::adStateOpen)
+            return Raw(R"({"$recordset":{"closed":true,"fields":[],"rows":[]}})");
+        Raw(R"({"$recordset":{"fields":[)");
+        for (int32_t i = 0; i < rs.FieldCount(); ++i) {
+            Raw(i ? R"(,{"name":)" : R"({"name":)");
+            Text(rs.Field(i).name);
+            Raw(R"(,"type":)");
+            Integer(rs.Field(i).type);
+            Raw("}");
+        }
+        Raw(R"(],"rows":[)");
+        if (rs.RecordCount() > 0) {
+            rs.MoveFirst();
+            for (bool first = true; !rs.EOF_(); rs.MoveNext(), first = false) {
+                Raw(first ? "[" : ",[");
+                for (int32_t i = 0; i < rs.FieldCount(); ++i) {
+                    if (i) Raw(",");
+                    Value(rs.Value(i));
+                }
+                Raw("]");
+            }
+            rs.MoveFirst();
+        }
+        Raw("]");
+        if (!rs.Filter().empty()) {
+            Raw(R"(,"filter":)");
+            Text(rs.Filter());
+        }
+        Raw("}}");
+    }
+
+    std::shared_ptr<TextSink> sink_;
+    nlohmann::detail::serializer<Json> serializer_;
+    Json text_;                             // the one string value every text is written as
+    std::vector<const arp::Object*> path_;  // objects being written, to cut cycles
+    int depth_ = 0;
 };
+
+JsonWriter::JsonWriter(std::ostream& out) : impl_(std::make_unique<Impl>(out)) {}
+JsonWriter::~JsonWriter() = default;
+
+JsonWriter& JsonWriter::Raw(std::string_view text) {
+    impl_->Raw(text);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Value(const Variant& v) {
+    impl_->Value(v);
+    return *this;
+}
+
+void JsonWriter::Flush() { impl_->Flush(); }
+
+std::string JsonText(const Variant& v) {
+    std::ostringstream out;
+    JsonWriter writer(out);
+    writer.Value(v);
+    writer.Flush();
+    return out.str();
+}
+
+Json JsonFromVariant(const Variant& v) { return Json::parse(JsonText(v)); }
+
+namespace {
 
 // Columns on a terminal: one per character, two for the wide East Asian ones.
 size_t DisplayWidth(const std::string& s) {
@@ -190,14 +334,16 @@ size_t DisplayWidth(const std::string& s) {
 std::string RecordsetTable(ado::Recordset& rs) {
     if (rs.State() != ado::adStateOpen) return "Recordset (closed)";
     std::vector<std::vector<std::string>> cells(1);
-    for (int32_t i = 0; i < rs.FieldCount(); ++i) cells[0].push_back(rs.Field(i).name);
+    for (int32_t i = 0; i < rs.FieldCount(); ++i)
+        cells[0].push_back(MaskPasswords(rs.Field(i).name));
     if (rs.RecordCount() > 0) {
         rs.MoveFirst();
         for (; !rs.EOF_(); rs.MoveNext()) {
             cells.emplace_back();
             for (int32_t i = 0; i < rs.FieldCount(); ++i) {
                 Variant cell = rs.Value(i);
-                cells.back().push_back(cell.IsString() ? cell.GetString() : DisplayText(cell));
+                cells.back().push_back(cell.IsString() ? MaskPasswords(cell.GetString())
+                                                       : DisplayText(cell));
             }
         }
         rs.MoveFirst();
@@ -242,6 +388,9 @@ std::string JsonFormsHelp() {
                               an optional "size")";
 }
 
+namespace {
+
+// Recurses over the tree, which VariantFromArgument has bounded in depth.
 Variant VariantFromJson(const Json& j) {
     switch (j.type()) {
         case Json::value_t::null:
@@ -287,11 +436,20 @@ Variant VariantFromJson(const Json& j) {
     }
 }
 
+}  // namespace
+
 Variant VariantFromArgument(const std::string& text) {
     // The parser keeps only the last of two equal keys, so repeats are caught while parsing.
     std::vector<std::set<std::string>> keys_of_open_objects;
     std::string repeated;
-    Json::parser_callback_t note_keys = [&](int, Json::parse_event_t event, Json& parsed) {
+    // The parser itself does not recurse, and the tree it makes is freed without recursion; only
+    // the walks over the tree do, so the depth is bounded before any of them runs.
+    Json::parser_callback_t note_keys = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        if ((event == Json::parse_event_t::object_start ||
+             event == Json::parse_event_t::array_start) &&
+            depth >= kMaxJsonNesting)
+            Bad("nested deeper than " + std::to_string(kMaxJsonNesting) +
+                " levels of arrays and objects");
         if (event == Json::parse_event_t::object_start) {
             keys_of_open_objects.emplace_back();
         } else if (event == Json::parse_event_t::object_end) {
@@ -310,10 +468,10 @@ Variant VariantFromArgument(const std::string& text) {
     return VariantFromJson(j);
 }
 
-Json JsonFromVariant(const Variant& v) { return Writer{}.Write(v); }
-
 Json ErrorJson(const Error& e) {
-    Json error = {{"number", e.Number()}, {"source", e.Source()}, {"description", e.Description()}};
+    Json error = {{"number", e.Number()},
+                  {"source", MaskPasswords(e.Source())},
+                  {"description", MaskPasswords(e.Description())}};
     if (auto db = dynamic_cast<const odbc::DbError*>(&e); db && !db->SqlState().empty())
         error["sqlstate"] = db->SqlState();
     return {{"error", std::move(error)}};
@@ -326,15 +484,15 @@ std::string DisplayText(const Variant& v) {
         case VarType::Null:
             return "Null";
         case VarType::String:
-            return "\"" + v.GetString() + "\"";
+            return "\"" + MaskPasswords(v.GetString()) + "\"";
         case VarType::Decimal:
             return v.GetDecimal().ToString();
         case VarType::Object:
             if (v.IsNothing()) return "Nothing";
             if (auto rs = v.TryAs<ado::Recordset>()) return RecordsetTable(*rs);
-            return JsonFromVariant(v).dump();
+            return JsonText(v);
         case VarType::Array:
-            return JsonFromVariant(v).dump();
+            return JsonText(v);
         default:
             return v.ToString();
     }

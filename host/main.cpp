@@ -6,6 +6,7 @@
 #include "command.h"
 #include "json_variant.h"
 #include "platform/automation/error.h"
+#include "secrets.h"
 
 namespace arp::host {
 
@@ -14,6 +15,22 @@ std::vector<CommandEntry>& Commands() {
     return commands;
 }
 
+namespace {
+
+// A message on stderr: it may echo what was typed, a properties string among it.
+void Complain(const std::string& who, const std::string& what) {
+    std::cerr << who << ": " << MaskPasswords(what) << "\n";
+}
+
+// Output that could not be written (a full disk, a closed pipe) is a failure, never success.
+int Finish(int status) {
+    std::cout.flush();
+    if (std::cout) return status;
+    std::cerr << "arpcheck: the output could not be written\n";
+    return 1;
+}
+
+}  // namespace
 }  // namespace arp::host
 
 int main(int argc, char** argv) {
@@ -32,31 +49,33 @@ int main(int argc, char** argv) {
         found = found || (argc > 1 && c.name == argv[1]);
     }
     if (argc > 1 && argv[1][0] != '-' && !found) {
-        std::cerr << "arpcheck: unknown subcommand " << argv[1] << " (known: " << known << ")\n";
+        Complain("arpcheck",
+                 "unknown subcommand " + std::string(argv[1]) + " (known: " + known + ")");
         return kExitUsage;
     }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        return Finish(app.exit(e));
     } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
+        return Finish(app.exit(e));
     } catch (const CLI::ParseError& e) {
-        std::cerr << "arpcheck: " << e.what() << "\n";
+        Complain("arpcheck", e.what());
         return kExitUsage;
     }
     for (auto& [sub, run] : runs) {
         if (!sub->parsed()) continue;
+        const std::string who = "arpcheck " + sub->get_name();
         try {
-            return run();
+            return Finish(run());
         } catch (const UsageError& e) {
-            std::cerr << "arpcheck " << sub->get_name() << ": " << e.what() << "\n";
+            Complain(who, e.what());
             return kExitUsage;
         } catch (const arp::Error& e) {
             std::cout << ErrorJson(e).dump() << "\n";
-            return kExitRaised;
+            return Finish(kExitRaised);
         } catch (const std::exception& e) {
-            std::cerr << "arpcheck " << sub->get_name() << ": " << e.what() << "\n";
+            Complain(who, e.what());
             return 1;
         }
     }

@@ -4,15 +4,19 @@
 #include <string>
 #include <string_view>
 
-#include "platform/automation/variant.h"
-
 namespace arp::host {
 
-// Replaces the value of every PWD or Password attribute (a "key=value" after the start, ";" or
-// "{", braced values included) with "****". Other text is returned unchanged.
+// Replaces the value of every PWD or Password attribute with "****": the key in any letter case
+// where it does not continue a longer word (so also after a blank, a quote or a dash, as a
+// message echoes it), blanks, "=", then the value as the driver would read it. Outside any
+// braces that is a connection string's value: up to ";", or a braced value in which "}}" stands
+// for "}". Inside braces, as in a properties string's ConnectString={...}, the enclosing value
+// ends at the first "}", and so does the password, unless text goes on right after that "}"
+// (a bare connection string echoed inside braces, or a message echoing JSON). Other text is
+// returned unchanged.
 std::string MaskPasswords(std::string_view text);
 
-// A string variant with its passwords masked; anything else unchanged.
-Variant MaskedForOutput(const Variant& v);
+// Whether MaskPasswords would change the text; cheap for a text without "=".
+bool ShowsPassword(std::string_view text);
 
 }  // namespace arp::host

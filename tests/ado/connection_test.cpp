@@ -9,10 +9,13 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "platform/ado/command.h"
 #include "platform/odbc/odbc.h"
+#include "platform/odbc/session_pool.h"
 #include "support/error_number.h"
+#include "support/pool_settings.h"
 #include "support/test_db.h"
 
 namespace arp::ado {
@@ -198,17 +201,41 @@ TEST_F(AdoDb, AConnectionClosesWithItsLastReference) {
             ->Value(0)
             .ToLong();
     };
-    int32_t before = backends();
+    // The server lists a session a moment longer than its client keeps it.
+    auto settled_at = [&](int32_t expected) {
+        int32_t now = backends();
+        for (int i = 0; i < 100 && now != expected; ++i) {
+            usleep(20000);
+            now = backends();
+        }
+        return now;
+    };
+    auto& pool = odbc::SessionPool::Get();
+    testing::ScopedPoolSettings pooled(8);
+    const int32_t before = backends();
+    {
+        auto cn = db_.Connect();
+        EXPECT_EQ(backends(), before + 1);
+        cn->ExecuteNative("create temp table kept_by_nobody (a int)");
+    }
+    EXPECT_EQ(pool.IdleCount(), 1u) << "released, the session went back to the pool";
+    EXPECT_EQ(backends(), before + 1);
+    EXPECT_EQ(db_.Connect()
+                  ->ExecuteNative("select count(*) from pg_tables where tablename = "
+                                  "'kept_by_nobody'")
+                  ->Value(0)
+                  .ToLong(),
+              0)
+        << "and what the connection made went with it";
+
+    // With the pool off, as with a pool that lets a session go, the session ends.
+    pool.Configure({0, std::chrono::seconds(60)});
+    EXPECT_EQ(settled_at(before), before) << "turning the pool off closes its idle sessions";
     {
         auto cn = db_.Connect();
         EXPECT_EQ(backends(), before + 1);
     }
-    int32_t after = before + 1;
-    for (int i = 0; i < 100 && after != before; ++i) {
-        usleep(20000);
-        after = backends();
-    }
-    EXPECT_EQ(after, before) << "releasing the last reference closes the session";
+    EXPECT_EQ(settled_at(before), before) << "releasing the last reference closes the session";
 }
 
 TEST_F(AdoDb, RecordsetOpenOnAConnectionFiltersAndClones) {
@@ -345,6 +372,81 @@ TEST_F(AdoDb, CommandTimeoutEndsALongStatement) {
     cn->CommandTimeout = 0;
     EXPECT_EQ(cn->ExecuteNative("select pg_sleep(1.2), 1 as a")->Value("a").ToLong(), 1)
         << "0 means no limit";
+}
+
+TEST_F(AdoDb, AStatementPastItsTimeOutIsCancelledOnTheServer) {
+    db_.Exec("create table locked (a int); insert into locked values (1)");
+    auto holder = db_.Connect();
+    holder->ExecuteNative("begin; lock table locked in access exclusive mode");
+    auto cn = db_.Connect();
+    const std::string pid = cn->ExecuteNative("select pg_backend_pid()")->Value(0).ToString();
+    auto waiting = [&] {
+        return db_.Query("select count(*) from pg_stat_activity where pid = " + pid +
+                         " and (state <> 'idle' or wait_event_type = 'Lock')")
+                   ->Value(0)
+                   .ToLong() +
+               db_.Query("select count(*) from pg_locks where not granted and pid = " + pid)
+                   ->Value(0)
+                   .ToLong();
+    };
+    // Through the connection and through a command, each with its own time-out.
+    cn->CommandTimeout = 1;
+    EXPECT_EQ(Raised([&] { cn->ExecuteNative("select a from locked"); }).Number(), kErrTimeout);
+    EXPECT_EQ(waiting(), 0) << "the server gave up the statement and its lock wait";
+    cn->CommandTimeout = 0;
+    auto cmd = NewCommand();
+    cmd->ActiveConnection = cn;
+    cmd->CommandTimeout = 1;
+    cmd->CommandText = "select a from locked where a = ?";
+    cmd->AppendParameter(cmd->CreateParameter("", adInteger, adParamInput, 0, 1));
+    EXPECT_EQ(Raised([&] { cmd->Execute(); }).Number(), kErrTimeout);
+    EXPECT_EQ(waiting(), 0);
+
+    EXPECT_EQ(cn->ExecuteNative("select 5 as a")->Value(0).ToLong(), 5)
+        << "the connection stays usable";
+    holder->ExecuteNative("commit");
+    EXPECT_EQ(cmd->Execute()->Value(0).ToLong(), 1) << "the lock gone, the statement runs";
+}
+
+TEST_F(AdoDb, ACancelWithoutATimeOutIsNoTimeOut) {
+    // An administrator's cancel ends the statement with the same SQLSTATE as a time-out; without
+    // a limit set it is the provider's error, with the server's words.
+    auto cn = db_.Connect();
+    cn->CommandTimeout = 0;
+    const std::string pid = cn->ExecuteNative("select pg_backend_pid()")->Value(0).ToString();
+    std::thread canceller([&] {
+        for (int i = 0; i < 500; ++i) {
+            if (db_.Query("select pg_cancel_backend(" + pid +
+                          ") from pg_stat_activity where pid = " + pid +
+                          " and wait_event = 'PgSleep'")
+                    ->RecordCount() > 0)
+                return;
+            usleep(20000);
+        }
+    });
+    Error e = Raised([&] { cn->ExecuteNative("select pg_sleep(20)"); });
+    canceller.join();
+    EXPECT_EQ(e.Number(), kErrAdoProvider) << e.Description();
+    EXPECT_TRUE(Contains(e.Description(), "57014")) << e.Description();
+}
+
+TEST_F(AdoDb, NegativeTimeOutsAreRefused) {
+    auto closed = NewConnection();
+    closed->ConnectionTimeout = -1;
+    EXPECT_EQ(Raised([&] { closed->Open(db_.ConnectString()); }).Number(), kErrAdoArguments);
+    EXPECT_EQ(closed->State(), adStateClosed);
+
+    auto cn = db_.Connect();
+    cn->CommandTimeout = -5;
+    EXPECT_EQ(Raised([&] { cn->ExecuteNative("select 1 as a"); }).Number(), kErrAdoArguments);
+    EXPECT_EQ(Raised([&] { cn->Execute("select 1 as a"); }).Number(), kErrAdoArguments);
+    cn->CommandTimeout = 0;
+    auto cmd = NewCommand();
+    cmd->ActiveConnection = cn;
+    cmd->CommandTimeout = -1;
+    cmd->CommandText = "select 1 as a";
+    EXPECT_EQ(Raised([&] { cmd->Execute(); }).Number(), kErrAdoArguments);
+    EXPECT_EQ(cn->ExecuteNative("select 2 as a")->Value(0).ToLong(), 2);
 }
 
 TEST(AdoConnect, FailuresAreNumberedAndKeepThePasswordSecret) {

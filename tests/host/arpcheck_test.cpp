@@ -98,11 +98,14 @@ TEST_F(Host, BadUsageExits2WithAMessageAndNothingOnStdout) {
         {{"call", cls, "CheckValidAccount", "{bad"}, "argument 1: not a JSON value"},
         {{"call", cls, "CheckValidAccount", "\"a\"", R"({"$date": "x"})"}, "argument 2"},
         {{"typelib", "--nope"}, "--nope"},
+        // A reader that recursed ran out of stack here.
+        {{"call", cls, "CheckValidAccount", std::string(20000, '[') + std::string(20000, ']')},
+         "argument 1: nested deeper than 200 levels"},
     };
     for (const auto& c : cases) {
         Outcome o = Run(c.args);
         std::string cmd;
-        for (const auto& a : c.args) cmd += " " + a;
+        for (const auto& a : c.args) cmd += " " + a.substr(0, 60);
         EXPECT_EQ(o.status, 2) << "arpcheck" << cmd;
         EXPECT_EQ(o.out, "") << "arpcheck" << cmd << " must write nothing to stdout";
         EXPECT_NE(o.err.find(c.says), std::string::npos) << "arpcheck" << cmd << ": " << o.err;
@@ -128,6 +131,19 @@ TEST_F(Host, CallPrintsResultArgumentsAndVotesAsJson) {
         << "the by-reference strErrMsg must come back as the method wrote it";
     EXPECT_EQ(j["args"][3], Json::parse(R"({"$nothing": true})"));
     EXPECT_EQ(j["votes"], Json::array());
+}
+
+TEST_F(Host, CallJsonKeepsItsTextByteForByte) {
+    // Other tools read this text: the keys in this order, no blank, one line.
+    Outcome o = Run({"call", "nuvArpAmountCheck.clsPublic", "GetSwitchData", kEntryRows, "[]",
+                     R"("old")", "--json"});
+    ASSERT_EQ(o.status, 0) << o.err << o.out;
+    EXPECT_EQ(
+        o.out,
+        R"({"result":true,"args":[{"$recordset":{"fields":[{"name":"FAmount","type":131},)"
+        R"({"name":"FName","type":202}],"rows":[[{"$decimal":"10.5000"},"a"],[null,"中文"]]}},)"
+        R"([],"",{"$nothing":true}],"votes":[]})"
+        "\n");
 }
 
 TEST_F(Host, CallPrintsAReadableListingByDefault) {
@@ -162,6 +178,124 @@ TEST_F(Host, CallAgainstTheDatabaseShowsExactDigitsAndTheVotes) {
     EXPECT_EQ(rs["rows"][0][2], "x");
     EXPECT_EQ(j["votes"], Json::parse(R"(["SetComplete"])"))
         << "the query votes before anything else";
+}
+
+// Every place of the output a caller's text can reach, with a password in each of the forms a
+// connection string takes it: none of them may show it, in either output form.
+TEST_F(Host, PasswordsInArgumentsAndResultsAreNeverShown) {
+    const std::string rows =
+        R"({"$recordset": {"fields": [{"name": "PWD=s3cr3t-field", "type": 202},)"
+        R"( {"name": "v", "type": 12}],)"
+        R"( "rows": [["ConnectString={Driver=x;Password = s3cr3t cell;Port=1}",)"
+        R"( {"pwd={s3cr3t;dict}": "Database=d;pWd=s3cr3t-dict-value"}],)"
+        R"( ["PWD={s3cr3t}}brace}", ["Password=s3cr3t-vector"]]]}})";
+    const std::string options = R"(["ConnectString={PWD=s3cr3t-option}"])";
+    const std::string filter = R"({"PWD=s3cr3t-key": "x", "d": {"s": "Pwd =s3cr3t-nested"}})";
+    for (bool json : {true, false}) {
+        std::vector<std::string> args = {
+            "call",  "nuvArpAmountCheck.clsPublic", "GetSwitchData", rows,
+            options, R"("password=s3cr3t-ref")",    filter};
+        if (json) args.push_back("--json");
+        Outcome o = Run(args);
+        ASSERT_EQ(o.status, 0) << o.err << o.out;
+        EXPECT_EQ(o.out.find("s3cr3t"), std::string::npos) << o.out;
+        EXPECT_NE(o.out.find("PWD=****"), std::string::npos) << o.out;
+        EXPECT_NE(o.out.find("Port=1"), std::string::npos)
+            << "what follows a password stays: " << o.out;
+    }
+}
+
+TEST_F(Host, PasswordsInUsageErrorsAreNeverShown) {
+    const std::string cls = "nuvArpAmountCheck.clsCheck";
+    const std::vector<std::vector<std::string>> cases = {
+        {"call", cls, "CheckValidAccount", "PWD=s3cr3t"},
+        {"call", cls, "CheckValidAccount", "ConnectString={Driver=x;PWD={s3;cr3t}}"},
+        {"call", cls, "CheckValidAccount", R"({"$date": "PWD=s3cr3t"})"},
+        {"call", cls, "CheckValidAccount", R"({"$decimal": "Password=s3cr3t"})"},
+        {"call", cls, "CheckValidAccount", R"({"$recordset": {"fields": ["PWD=s3cr3t"]}})"},
+        // Echoed as JSON, inside braces: the "}" is the password's, since text goes on after it.
+        {"call", cls, "CheckValidAccount", R"({"$recordset": {"fields": "PWD=x}s3cr3t"}})"},
+        {"call", cls, "CheckValidAccount", R"({"$PWD=s3cr3t": 1})"},
+        {"call", cls, "CheckValidAccount", R"({"pwd=s3cr3t": 1, "PWD=s3cr3t": 2})"},
+        {"call", "PWD=s3cr3t", "X"},
+        {"call", cls, "Password=s3cr3t"},
+        {"PWD=s3cr3t"},
+        {"typelib", "--pwd=s3cr3t"},
+        {"typelib", "PWD=s3cr3t"},
+        {"typelib", "--json=PWD=s3cr3t"},
+        {"translate", "pwd = s3cr3t"},
+    };
+    for (const auto& args : cases) {
+        Outcome o = Run(args);
+        std::string cmd;
+        for (const auto& a : args) cmd += " " + a;
+        EXPECT_EQ(o.status, 2) << "arpcheck" << cmd << ": " << o.err;
+        EXPECT_EQ(o.err.find("s3"), std::string::npos) << "arpcheck" << cmd << ": " << o.err;
+        EXPECT_EQ(o.out, "") << "arpcheck" << cmd;
+    }
+}
+
+TEST_F(Host, PasswordsInErrorTextsAreNeverShown) {
+    // The translator shows the line it does not know.
+    Outcome o = testing::RunProgram(
+        {"/bin/sh", "-c",
+         "echo \"select 'PWD=s3cr3t' as x from t where a ~~ b\" | \"$0\" translate", ARPCHECK_PATH},
+        dir_);
+    EXPECT_EQ(o.status, 3) << o.err;
+    EXPECT_EQ(o.out.find("s3cr3t"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\"number\":3001"), std::string::npos) << o.out;
+}
+
+TEST_F(Host, PasswordsFromTheDatabaseAndTheConnectionAreNeverShown) {
+    testing::TestDatabase db;
+    // The test server does not ask for the password; the driver is still handed it.
+    const std::string dsn =
+        "ConnectString={" + db.ConnectString() + "PWD=s3cr3t-dsn;};SubID=AR;LANGUAGE=en;UserID=1";
+    // The reconciliation writes the properties string into the caller's dictionary.
+    const std::string filter =
+        R"({"BYear": 2026, "BPeriod": 2, "ItemClass": 1, "CurrencyID": 0, "AcctList": "1122",)"
+        R"( "AcctLogic": "+", "bArp": true, "bShowDetail": true, "bInitCheck": false,)"
+        R"( "bUnPost": false})";
+    for (bool json : {true, false}) {
+        std::vector<std::string> args = {"call", "nuvArpAmountCheck.clsInitBalCheck",
+                                         "GetClosingAmtCheck", Json(dsn).dump(), filter};
+        if (json) args.push_back("--json");
+        Outcome o = Run(args);
+        ASSERT_EQ(o.status, 0) << o.err << o.out;
+        EXPECT_EQ(o.out.find("s3cr3t"), std::string::npos) << o.out;
+        if (json) {
+            Json j = Json::parse(o.out);
+            EXPECT_NE(j["args"][1]["sDSN"].get<std::string>().find("PWD=****;}"), std::string::npos)
+                << j["args"][1]["sDSN"];
+        }
+    }
+    struct Case {
+        const char* sql;
+        int status;
+    };
+    const Case queries[] = {
+        {"select 'Password=s3cr3t-value' as x", 0},          // a value of the result
+        {"select 1 as [PWD=s3cr3t-name]", 0},                // a field's name
+        {"select cast('PWD=s3cr3t-error' as int) as x", 3},  // the server's message
+    };
+    for (const auto& q : queries) {
+        Outcome o = Run({"call", "nuvArpAmountCheck.clsPublic", "GetData", Json(dsn).dump(),
+                         Json(q.sql).dump(), "--json"});
+        EXPECT_EQ(o.status, q.status) << q.sql << ": " << o.err << o.out;
+        EXPECT_EQ(o.out.find("s3cr3t"), std::string::npos) << q.sql << ": " << o.out;
+        EXPECT_NE(o.out.find("****"), std::string::npos) << q.sql << ": " << o.out;
+    }
+}
+
+TEST_F(Host, OutputThatCannotBeWrittenIsAFailure) {
+    for (const char* command : {"\"$0\" typelib --json >/dev/full",
+                                "\"$0\" call nuvArpAmountCheck.clsCheck CheckValidAccount '\"a\"' "
+                                "--json >/dev/full"}) {
+        Outcome o = testing::RunProgram({"/bin/sh", "-c", command, ARPCHECK_PATH}, dir_);
+        EXPECT_EQ(o.status, 1) << command << ": " << o.err;
+        EXPECT_NE(o.err.find("could not be written"), std::string::npos)
+            << command << ": " << o.err;
+    }
 }
 
 TEST_F(Host, RaisedErrorExits3WithTheErrorAsJson) {

@@ -142,5 +142,99 @@ TEST(JsonForms, RefusedArgumentsSayWhatIsWrong) {
     }
 }
 
+// Arrays and objects `levels` deep, each level written by `open` and `close` around the next.
+std::string Nested(int levels, const std::string& open, const std::string& inner,
+                   const std::string& close) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += open;
+    text += inner;
+    for (int i = 0; i < levels; ++i) text += close;
+    return text;
+}
+
+TEST(JsonForms, ArgumentsNestAtMostTheLimit) {
+    const int limit = kMaxJsonNesting;
+    struct Case {
+        std::string text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {Nested(limit, "[", "1", "]"), true},
+        {Nested(limit, "{\"k\": ", "1", "}"), true},
+        {Nested(limit / 2, "[{\"k\": ", "1", "}]"), true},
+        {Nested(limit + 1, "[", "1", "]"), false},
+        {Nested(limit + 1, "{\"k\": ", "1", "}"), false},
+        // A recordset whose only cell holds the next one: four levels of JSON per recordset.
+        {Nested(limit / 4 + 1,
+                R"({"$recordset": {"fields": [{"name": "v", "type": 12}], "rows": [[)", "1",
+                "]]}}"),
+         false},
+        // Deep enough to run the stack out of a reader that recursed; also unclosed.
+        {Nested(20000, "[", "1", "]"), false},
+        {Nested(20000, "{\"k\": [", "1", "]}"), false},
+        {std::string(20000, '['), false},
+    };
+    for (const auto& c : cases) {
+        const std::string shown =
+            c.text.substr(0, 40) + "... (" + std::to_string(c.text.size()) + " characters)";
+        if (c.accepted) {
+            EXPECT_NO_THROW(VariantFromArgument(c.text)) << shown;
+            continue;
+        }
+        try {
+            VariantFromArgument(c.text);
+            ADD_FAILURE() << shown << " was accepted";
+        } catch (const JsonFormError& e) {
+            EXPECT_NE(std::string(e.what()).find("nested deeper than 200 levels"),
+                      std::string::npos)
+                << shown << ": " << e.what();
+        }
+    }
+    // The deepest argument taken comes back out whole.
+    const std::string deepest = Nested(limit, "[", "1", "]");
+    EXPECT_EQ(JsonText(VariantFromArgument(deepest)), Json::parse(deepest).dump());
+}
+
+// Vectors `levels` deep, the innermost holding 1; taken apart again from the top, one level at
+// a time, so that freeing them does not recurse either.
+class VectorChain {
+  public:
+    explicit VectorChain(int levels) {
+        for (int i = 0; i < levels; ++i) {
+            chain_.push_back(NewVector());
+            if (i) chain_[i - 1]->Add(Variant(chain_[i]));
+        }
+        chain_.back()->Add(Variant(int32_t{1}));
+    }
+    ~VectorChain() {
+        for (auto& v : chain_) v.reset();
+    }
+    Variant Top() const { return Variant(chain_.front()); }
+
+  private:
+    std::vector<VectorPtr> chain_;
+};
+
+TEST(JsonForms, OutputNestsAtMostTheLimit) {
+    {
+        VectorChain deepest(kMaxJsonNesting);
+        EXPECT_EQ(JsonText(deepest.Top()), Nested(kMaxJsonNesting, "[", "1", "]"));
+    }
+    for (int levels : {kMaxJsonNesting + 1, 20000}) {
+        VectorChain chain(levels);
+        for (auto write : {+[](const Variant& v) { return JsonText(v); },
+                           +[](const Variant& v) { return DisplayText(v); }}) {
+            try {
+                write(chain.Top());
+                ADD_FAILURE() << levels << " levels were written";
+            } catch (const JsonFormError& e) {
+                EXPECT_NE(std::string(e.what()).find("nested deeper than 200 levels"),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace arp::host

@@ -1,7 +1,8 @@
 #include "platform/ado/connection.h"
 
-#include "platform/ado/field_types.h"
+#include "platform/ado/result_reader.h"
 #include "platform/odbc/odbc.h"
+#include "platform/odbc/session_pool.h"
 
 namespace arp::ado {
 
@@ -24,15 +25,24 @@ const std::vector<std::string> kPropertyNames = {
 }  // namespace
 
 Connection::Connection() = default;
-Connection::~Connection() = default;
+
+Connection::~Connection() {
+    if (native_) odbc::SessionPool::Get().Give(std::move(native_));
+}
 
 void Connection::Open(std::string_view connect_string, std::string_view user,
                       std::string_view password) {
     if (native_) Raise(kErrAdoNotAllowed, kSource, "The connection is already open.");
     errors_.clear();
-    auto native = std::make_unique<odbc::Connection>();
+    std::unique_ptr<odbc::Connection> native;
     try {
-        native->Connect(connect_string, user, password);
+        if (ConnectionTimeout < 0) {
+            Raise(kErrAdoArguments, kSource,
+                  "ConnectionTimeout is " + std::to_string(ConnectionTimeout) +
+                      ": seconds, 0 for no limit.");
+        }
+        native = odbc::SessionPool::Get().Take(odbc::PrepareConnect(connect_string, user, password),
+                                               ConnectionTimeout);
         dbms_name_ = native->InfoString(SQL_DBMS_NAME);
         dbms_version_ = native->InfoString(SQL_DBMS_VER);
         auto yes = [](const std::string& s) { return s == "Y"; };
@@ -62,7 +72,7 @@ void Connection::Open(std::string_view connect_string, std::string_view user,
 
 void Connection::Close() {
     if (!native_) Raise(kErrAdoClosed, kSource);
-    native_.reset();
+    odbc::SessionPool::Get().Give(std::move(native_));
     properties_.clear();
 }
 
@@ -103,36 +113,14 @@ void Connection::RecordInfos(odbc::Statement& statement) {
     }
 }
 
-namespace {
-
-// Rows are read in one pass into the recordset's own storage.
-RecordsetPtr ReadResult(odbc::Statement& statement, const std::vector<odbc::Column>& columns) {
-    std::vector<FieldInfo> fields;
-    fields.reserve(columns.size());
-    for (const auto& c : columns) {
-        fields.push_back({c.name, AdoTypeOf(c), static_cast<int32_t>(c.size), adFldUnspecified});
-    }
-    std::vector<std::vector<Variant>> rows;
-    while (statement.Fetch()) {
-        std::vector<Variant> row;
-        row.reserve(columns.size());
-        for (size_t i = 0; i < columns.size(); ++i) {
-            row.push_back(
-                ToVariant(columns[i], statement.GetText(static_cast<SQLUSMALLINT>(i + 1))));
-        }
-        rows.push_back(std::move(row));
-    }
-    auto rs = NewRecordset();
-    rs->Load(std::move(fields), std::move(rows));
-    return rs;
-}
-
-}  // namespace
-
 RecordsetPtr Connection::Run(odbc::Statement& statement, std::string_view server_text,
                              int32_t timeout) {
     errors_.clear();
     try {
+        if (timeout < 0) {
+            Raise(kErrAdoArguments, kSource,
+                  "CommandTimeout is " + std::to_string(timeout) + ": seconds, 0 for no limit.");
+        }
         statement.SetQueryTimeout(timeout);
         statement.Execute(server_text);
         RecordInfos(statement);

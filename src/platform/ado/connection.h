@@ -1,6 +1,8 @@
 // The ADO connection: a DSN-less ODBC connection that runs text batches and hands back their
 // first result as a client-side recordset. It closes when its last reference goes, and with it
-// go the temporary tables made on it.
+// go the temporary tables made on it. Opening takes a session from the process's session pool
+// (platform/odbc/session_pool.h) and closing hands it back reset, so that each connection still
+// starts as a new session would.
 #pragma once
 
 #include <memory>
@@ -37,7 +39,10 @@ class Connection : public Object {
     std::string_view TypeName() const override { return "Connection"; }
 
     int32_t CursorLocation = adUseServer;
-    // Seconds a statement may run; 0 = no limit.
+    // Seconds Open may take to reach the server; 0 = no limit.
+    int32_t ConnectionTimeout = 15;
+    // Seconds a statement may run; 0 = no limit. A statement past it is ended by the server
+    // itself and raises kErrTimeout.
     int32_t CommandTimeout = 30;
 
     // Opens on an ODBC connection string, e.g.

@@ -1,10 +1,10 @@
 // How the columns of a result are typed: the ADO type code a column reports and the variant its
-// text turns into. Every value is read as text so that numerics stay exact.
+// text turns into. Decimals are read as text so that they stay exact.
 #include "platform/ado/field_types.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <string>
 
 namespace arp::ado {
 
@@ -37,14 +37,16 @@ std::optional<Decimal> WideDecimal(std::string_view text) {
     return cut;
 }
 
-std::optional<Date> ParseTimestamp(std::string text) {
+std::optional<Date> ParseTimestamp(std::string_view text) {
     if (auto d = Date::Parse(text)) return d;
     // A zone suffix (+02, -05:30) after the time of day.
     size_t zone = text.find_last_of("+-");
-    if (zone != std::string::npos && zone > 10) {
+    if (zone != std::string_view::npos && zone > 10) {
         if (auto d = Date::Parse(text.substr(0, zone))) return d;
     }
-    if (text.size() <= 8 || text[2] == ':') return Date::Parse("1899-12-30 " + text);
+    if (text.size() <= 8 || (text.size() > 2 && text[2] == ':')) {
+        return Date::Parse("1899-12-30 " + std::string(text));
+    }
     return std::nullopt;
 }
 
@@ -103,7 +105,11 @@ int32_t AdoTypeOf(const odbc::Column& column) {
 
 Variant ToVariant(const odbc::Column& column, const std::optional<std::string>& text) {
     if (!text) return Variant::Null();
-    const std::string& t = *text;
+    return ToVariant(column, std::string_view(*text));
+}
+
+Variant ToVariant(const odbc::Column& column, std::string_view t) {
+    const char* end = t.data() + t.size();
     switch (column.sql_type) {
         case SQL_NUMERIC:
         case SQL_DECIMAL: {
@@ -115,10 +121,9 @@ Variant ToVariant(const odbc::Column& column, const std::optional<std::string>& 
         case SQL_SMALLINT:
         case SQL_TINYINT:
         case SQL_BIGINT: {
-            errno = 0;
-            char* end = nullptr;
-            long long v = std::strtoll(t.c_str(), &end, 10);
-            if (errno == 0 && end && *end == '\0' && !t.empty()) {
+            long long v = 0;
+            auto [at, ec] = std::from_chars(t.data(), end, v);
+            if (ec == std::errc() && at == end && !t.empty()) {
                 if (column.sql_type == SQL_SMALLINT || column.sql_type == SQL_TINYINT) {
                     return Variant(static_cast<int16_t>(v));
                 }
@@ -130,9 +135,9 @@ Variant ToVariant(const odbc::Column& column, const std::optional<std::string>& 
         case SQL_REAL:
         case SQL_FLOAT:
         case SQL_DOUBLE: {
-            char* end = nullptr;
-            double v = std::strtod(t.c_str(), &end);
-            if (end && *end == '\0' && !t.empty()) return v;
+            double v = 0;
+            auto [at, ec] = std::from_chars(t.data(), end, v);
+            if (ec == std::errc() && at == end && !t.empty()) return v;
             break;
         }
         case SQL_BIT:

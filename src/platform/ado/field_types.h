@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/ado/recordset.h"
 #include "platform/odbc/odbc.h"
@@ -16,5 +17,10 @@ int32_t AdoTypeOf(const odbc::Column& column);
 // numerics, Long for integers, Double for floats, Date for dates and timestamps, Boolean for
 // bits, String otherwise; Null for NULL.
 Variant ToVariant(const odbc::Column& column, const std::optional<std::string>& text);
+// The same for a value that is not NULL.
+Variant ToVariant(const odbc::Column& column, std::string_view text);
+inline Variant ToVariant(const odbc::Column& column, const std::string& text) {
+    return ToVariant(column, std::string_view(text));
+}
 
 }  // namespace arp::ado

@@ -113,7 +113,12 @@ std::basic_string<SQLWCHAR> ToWide(std::string_view s) {
 
 std::string FromWide(const SQLWCHAR* w, size_t length) {
     std::string out;
-    out.reserve(length);
+    AppendFromWide(w, length, out);
+    return out;
+}
+
+void AppendFromWide(const SQLWCHAR* w, size_t length, std::string& out) {
+    out.reserve(out.size() + length);
     for (size_t i = 0; i < length; ++i) {
         uint32_t cp = w[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < length && w[i + 1] >= 0xDC00 &&
@@ -139,7 +144,6 @@ std::string FromWide(const SQLWCHAR* w, size_t length) {
             out += static_cast<char>(0x80 | (cp & 0x3F));
         }
     }
-    return out;
 }
 
 // --- connection strings -------------------------------------------------------------------------
@@ -278,7 +282,7 @@ std::vector<Diagnostic> Connection::Diagnostics(SQLSMALLINT handle_type, SQLHAND
 }
 
 void Connection::RaiseFrom(int32_t number, std::string_view source, SQLSMALLINT handle_type,
-                           SQLHANDLE handle, std::string_view what) const {
+                           SQLHANDLE handle, std::string_view what, bool time_limited) const {
     std::vector<Diagnostic> diags = Diagnostics(handle_type, handle);
     std::string description(what);
     description += ": ";
@@ -287,32 +291,43 @@ void Connection::RaiseFrom(int32_t number, std::string_view source, SQLSMALLINT 
         description += diags[i].message + " (SQLSTATE " + diags[i].sqlstate + ")";
     }
     if (diags.empty()) description += "no diagnostic from the driver";
+    for (const auto& d : diags) {
+        // Class 08 is a connection that failed or broke; 57P01 to 57P03 a server that ended
+        // the session (terminated, shutting down, crashed).
+        if (d.sqlstate.rfind("08", 0) == 0 || d.sqlstate == "57P01" || d.sqlstate == "57P02" ||
+            d.sqlstate == "57P03") {
+            broken_ = true;
+        }
+    }
     // The driver ends a statement past its time-out through the server's statement_timeout,
-    // which the server reports as a cancelled query (57014).
-    if (!diags.empty() && (diags.front().sqlstate == "HYT00" || diags.front().sqlstate == "HYT01" ||
-                           diags.front().sqlstate == "57014")) {
+    // which the server reports as a cancelled query (57014). A statement without a limit that
+    // is cancelled (an administrator's pg_cancel_backend) ran past no time-out.
+    if (time_limited && !diags.empty() &&
+        (diags.front().sqlstate == "HYT00" || diags.front().sqlstate == "HYT01" ||
+         diags.front().sqlstate == "57014")) {
         number = kErrTimeout;
     }
     throw DbError(number, std::string(source), Scrub(description), std::move(diags));
 }
 
-void Connection::Connect(std::string_view connect_string, std::string_view user,
-                         std::string_view password) {
-    if (connected_) Raise(kErrConnectFailed, kSource, "The connection is already open.");
+ConnectRequest PrepareConnect(std::string_view connect_string, std::string_view user,
+                              std::string_view password) {
+    ConnectRequest request;
     auto attrs = ParseConnectString(connect_string);
-    secrets_.clear();
     for (const auto& a : attrs) {
         if ((EqualsNoCase(a.key, "PWD") || EqualsNoCase(a.key, "Password")) && !a.value.empty()) {
-            secrets_.push_back(a.value);
+            request.secrets.push_back(a.value);
         }
     }
-    if (!password.empty()) secrets_.emplace_back(password);
+    if (!password.empty()) request.secrets.emplace_back(password);
 
-    std::string text(connect_string);
+    std::string& text = request.text;
+    text = std::string(connect_string);
     if (!text.empty() && text.back() != ';') text += ';';
     if (!user.empty()) text += "UID=" + Braced(user) + ";";
     if (!password.empty()) text += "PWD=" + Braced(password) + ";";
-    if (IsPostgresDriver(FindAttribute(attrs, "Driver"))) {
+    request.postgres = IsPostgresDriver(FindAttribute(attrs, "Driver"));
+    if (request.postgres) {
         auto add = [&](std::string_view key, std::string_view value) {
             if (!FindAttribute(attrs, key))
                 text += std::string(key) + "=" + std::string(value) + ";";
@@ -327,8 +342,32 @@ void Connection::Connect(std::string_view connect_string, std::string_view user,
         add("TextAsLongVarchar", "0");
         add("UseDeclareFetch", "0");
     }
+    // The values the caller gave are checked as the driver manager will read them, together
+    // with the user and password, which travel as UID and PWD.
+    std::vector<ConnectAttribute> given = attrs;
+    if (!user.empty()) given.push_back({"UID", std::string(user)});
+    if (!password.empty()) given.push_back({"PWD", std::string(password)});
+    CheckConnectLimits(given, ToWide(text).size(), request.postgres);
+    return request;
+}
 
-    auto wide = ToWide(text);
+void Connection::Connect(std::string_view connect_string, std::string_view user,
+                         std::string_view password) {
+    Connect(PrepareConnect(connect_string, user, password), 0);
+}
+
+void Connection::Connect(ConnectRequest request, int32_t login_timeout) {
+    if (connected_) Raise(kErrConnectFailed, kSource, "The connection is already open.");
+    secrets_ = std::move(request.secrets);
+    broken_ = false;
+    // The driver turns this into the client library's connect_timeout, which bounds the whole
+    // opening: a server that takes the connection but never answers (a stopped process) ends
+    // in an error instead of a wait without end.
+    SQLSetConnectAttr(
+        dbc_, SQL_ATTR_LOGIN_TIMEOUT,
+        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(login_timeout > 0 ? login_timeout : 0)),
+        0);
+    auto wide = ToWide(request.text);
     SQLSMALLINT out_length = 0;
     // The PostgreSQL driver sets the process's locale while it connects (to learn the locale's
     // encoding) and reads the name setlocale returns: a second thread connecting at the same
@@ -344,6 +383,8 @@ void Connection::Connect(std::string_view connect_string, std::string_view user,
         RaiseFrom(kErrConnectFailed, kSource, SQL_HANDLE_DBC, dbc_,
                   "The connection could not be opened");
     }
+    text_ = std::move(request.text);
+    postgres_ = request.postgres;
     connected_ = true;
 }
 
@@ -351,6 +392,13 @@ void Connection::Disconnect() {
     if (!connected_) return;
     SQLDisconnect(dbc_);
     connected_ = false;
+}
+
+void Connection::Run(std::string_view sql) {
+    Statement statement(*this);
+    statement.Execute(sql);
+    while (statement.MoreResults()) {
+    }
 }
 
 std::string Connection::InfoString(SQLUSMALLINT info) {
@@ -385,7 +433,8 @@ void Statement::Check(SQLRETURN rc, std::string_view what) {
     infos_.clear();
     if (rc == SQL_SUCCESS_WITH_INFO) infos_ = connection_.Diagnostics(SQL_HANDLE_STMT, stmt_);
     if (!Ok(rc) && rc != SQL_NO_DATA) {
-        connection_.RaiseFrom(kErrAdoProvider, kSource, SQL_HANDLE_STMT, stmt_, what);
+        connection_.RaiseFrom(kErrAdoProvider, kSource, SQL_HANDLE_STMT, stmt_, what,
+                              time_limited_);
     }
 }
 
@@ -393,9 +442,10 @@ void Statement::SetQueryTimeout(int32_t seconds) {
     // A statement starts without a limit; setting one costs the driver a round trip to the
     // server whenever the limit changes.
     if (seconds <= 0) return;
-    SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT,
-                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds < 0 ? 0 : seconds)),
-                   0);
+    Check(SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT,
+                         reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), 0),
+          "The time-out could not be set");
+    time_limited_ = true;
 }
 
 void Statement::BindParameter(SQLUSMALLINT position, SQLSMALLINT sql_type, SQLULEN size,
