@@ -374,7 +374,7 @@ void Connection::Connect(ConnectRequest request, int32_t login_timeout) {
     // time frees that name under it. Its connects go one at a time.
     static std::mutex driver_locale;
     std::unique_lock serial(driver_locale, std::defer_lock);
-    if (IsPostgresDriver(FindAttribute(attrs, "Driver"))) serial.lock();
+    if (request.postgres) serial.lock();
     SQLRETURN rc =
         SQLDriverConnectW(dbc_, nullptr, wide.data(), static_cast<SQLSMALLINT>(wide.size()),
                           nullptr, 0, &out_length, SQL_DRIVER_NOPROMPT);
