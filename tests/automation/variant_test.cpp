@@ -202,6 +202,13 @@ TEST(VariantConversion, ToDate) {
                  {"not a day", "2023-02-29", {}, kErrTypeMismatch},
                  {"not a date", "abc", {}, kErrTypeMismatch},
                  {"Null", Variant::Null(), {}, kErrInvalidNull},
+                 {"serial of a day", 45351.0, Date::FromYmd(2024, 2, 29)},
+                 {"noon of the last day", 2958465.5, Date::FromParts({9999, 12, 31, 12, 0, 0})},
+                 {"past the last day", 2958466.0, {}, kErrOverflow},
+                 {"noon of the first day", -657434.5, Date::FromParts({100, 1, 1, 12, 0, 0})},
+                 {"before the first day", -657435.0, {}, kErrOverflow},
+                 {"far beyond the calendar", 2.2e80, {}, kErrOverflow},
+                 {"decimal far beyond", Dec("-1e20"), {}, kErrOverflow},
              },
              [](const Variant& v) { return v.ToDate(); });
 }

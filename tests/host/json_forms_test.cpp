@@ -126,6 +126,8 @@ TEST(JsonForms, RefusedArgumentsSayWhatIsWrong) {
          "cannot be built"},
         {R"({"$recordset": {"fields": [{"name": "a", "type": 3}], "rows": [["x"]]}})",
          "cannot be built"},
+        {R"({"$recordset": {"fields": [{"name": "d", "type": 7}], "rows": [[2.2e80]]}})",
+         "cannot be built"},
         {R"({"BYear": 2008, "bYear": 2009})", "\"bYear\" is given twice"},
         {R"({"BYear": 2008, "BYear": 2009})", "\"BYear\" is given twice"},
         {R"({"m": {"k": 1, "K": 2}})", "\"K\" is given twice"},

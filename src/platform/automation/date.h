@@ -23,6 +23,10 @@ class Date {
     static Date Now();    // local date and time, whole seconds
 
     double Serial() const { return serial_; }
+    // The days a date can be: 0100-01-01 through 9999-12-31 23:59:59. The time of day counts
+    // forward from the day on both sides of the zero date, so the first day spans (-657435,
+    // -657434].
+    static bool InRange(double serial) { return serial > -657435.0 && serial < 2958466.0; }
     DateParts Parts() const;
     Date DateOnly() const;
     bool HasTime() const;

@@ -246,8 +246,13 @@ Date Variant::ToDate() const {
         case VarType::Integer:
         case VarType::Long:
         case VarType::Double:
-        case VarType::Decimal:
-            return Date(ToDouble());
+        case VarType::Decimal: {
+            // A number past the last day names no date: CDate overflows, and nothing reads the
+            // parts of a serial no calendar holds.
+            const double serial = ToDouble();
+            if (!Date::InRange(serial)) Raise(kErrOverflow);
+            return Date(serial);
+        }
         default:
             Raise(kErrTypeMismatch);
     }

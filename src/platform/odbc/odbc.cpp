@@ -373,9 +373,16 @@ void Connection::Connect(ConnectRequest request, int32_t login_timeout) {
         0);
     auto wide = ToWide(request.text);
     SQLSMALLINT out_length = 0;
+    // The PostgreSQL driver sets the process's locale while it connects (to learn the locale's
+    // encoding) and reads the name setlocale returns: a second thread connecting at the same
+    // time frees that name under it. Its connects go one at a time.
+    static std::mutex driver_locale;
+    std::unique_lock serial(driver_locale, std::defer_lock);
+    if (request.postgres) serial.lock();
     SQLRETURN rc =
         SQLDriverConnectW(dbc_, nullptr, wide.data(), static_cast<SQLSMALLINT>(wide.size()),
                           nullptr, 0, &out_length, SQL_DRIVER_NOPROMPT);
+    if (serial.owns_lock()) serial.unlock();
     if (!Ok(rc)) {
         RaiseFrom(kErrConnectFailed, kSource, SQL_HANDLE_DBC, dbc_,
                   "The connection could not be opened");
